@@ -1,0 +1,67 @@
+#pragma once
+// A canvas with two layers: its background picture and what has been drawn over it.
+// It keeps 24-bit pixels at exactly its own size and returns them as exact PictureBytes.
+#include <QColor>
+#include <QImage>
+#include <QPen>
+#include <QWidget>
+#include <optional>
+
+#include "platform/picture.h"
+
+enum class DrawMode { Copy = 0, Invert = 2 };
+
+class Canvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit Canvas(QWidget* parent = nullptr);
+
+    // Replaces what the canvas shows; the picture becomes the background that ClearCanvas
+    // shows again. The canvas keeps its size.
+    void setBackgroundPicture(ByteView pictureBytes);
+    void setBackgroundImage(const QImage& image);
+
+    // What the canvas shows, at exactly its size (CanvasPictureBytes).
+    PictureBytes pictureBytes() const;
+    const QImage& image() const { return image_; }  // Format_BGR888, the canvas's size
+
+    // Draws a picture at x, y stretched to width x height (its own size when omitted). A negative
+    // width drawn at x = width (or height at y = height) mirrors it into columns 0..width-1.
+    void drawPicture(const Picture& picture, int x, int y, std::optional<int> width = {},
+                     std::optional<int> height = {}, DrawMode mode = DrawMode::Copy);
+    void drawRectangle(int x1, int y1, int x2, int y2);  // outline with the canvas's pen
+    void setPen(const QPen& pen) { pen_ = pen; }
+    void clear();  // wipes the drawing; the background shows again
+
+    // Pixels of the rectangle as the canvas shows them; parts outside the canvas are black.
+    // Overridden by canvases whose pixels come from elsewhere (the capture overlay).
+    virtual QImage copyArea(const QRect& area) const;
+    void setImage(const QImage& image);  // replaces what it shows (not the background)
+
+    QColor fillColor() const { return fill_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fitToSize();
+    QImage image_;       // what the canvas shows
+    QImage background_;  // what ClearCanvas shows again
+    QPen pen_;
+    QColor fill_ = Qt::white;
+};
+
+PictureBytes CanvasPictureBytes(const Canvas& canvas);
+void DrawPicture(Canvas& canvas, const Picture& picture, int x, int y,
+                 std::optional<int> width = {}, std::optional<int> height = {},
+                 DrawMode mode = DrawMode::Copy);
+void ClearCanvas(Canvas& canvas);
+void DrawRectangle(Canvas& canvas, int x1, int y1, int x2, int y2);
+// Copies the rectangle of `source` (the whole source when no rectangle is given) into `target`
+// at 0, 0, where it stays as the target's picture.
+void CopyCanvasArea(const Canvas& source, std::optional<QRect> area, Canvas& target);
+
+// MoveControl: omitted values keep the control's current ones.
+void MoveControl(QWidget& control, std::optional<int> left, std::optional<int> top,
+                 std::optional<int> width = {}, std::optional<int> height = {});

@@ -1,0 +1,15 @@
+#include "support/test_util.h"
+
+ScratchDir::ScratchDir() : dir_(QDir::tempPath() + "/vexcap-test-XXXXXX") {}
+
+std::vector<std::uint8_t> PseudoRandomBytes(std::size_t count, std::uint32_t seed) {
+    std::vector<std::uint8_t> out(count);
+    std::uint32_t x = seed ? seed : 1u;
+    for (auto& b : out) {  // xorshift32
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<std::uint8_t>(x >> 24);
+    }
+    return out;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Small helpers shared by the tests.
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <vector>
+
+// A fresh folder removed at the end of the test.
+class ScratchDir {
+public:
+    ScratchDir();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Deterministic pseudo-random bytes for fixtures.
+std::vector<std::uint8_t> PseudoRandomBytes(std::size_t count, std::uint32_t seed);
