@@ -57,6 +57,7 @@ SoundRecorder& MainSoundRecorder();
 // The complete PCM WAV file (44-byte header) for the given samples.
 ByteBlock MakeWavBytes(const SoundFormat& format, ByteView samples);
 
-// Plays a WAV file held in memory once, on a thread of its own, and returns at once. An empty or
-// malformed block plays nothing. Playback ends when the program ends.
+// Plays a WAV file (PCM, 8 or 16 bits, 1 or 2 channels) held in memory once, on a thread of its
+// own, and returns at once. A new sound replaces one still playing. An empty or malformed block
+// plays nothing (and leaves a playing sound alone). Playback ends when the program ends.
 void PlaySoundBytes(ByteView wav);
