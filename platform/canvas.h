@@ -11,6 +11,10 @@
 
 enum class DrawMode { Copy = 0, Invert = 2 };
 
+// How a background picture of another size than the canvas is shown: at its own size from the
+// top left (the rest white), or scaled to the canvas.
+enum class BackgroundMode { TopLeft, Stretch };
+
 class Canvas : public QWidget {
     Q_OBJECT
 public:
@@ -20,10 +24,15 @@ public:
     // shows again. The canvas keeps its size.
     void setBackgroundPicture(ByteView pictureBytes);
     void setBackgroundImage(const QImage& image);
+    void setBackgroundMode(BackgroundMode mode) { backgroundMode_ = mode; }
 
     // What the canvas shows, at exactly its size (CanvasPictureBytes).
     PictureBytes pictureBytes() const;
-    const QImage& image() const { return image_; }  // Format_BGR888, the canvas's size
+    const QImage& image() const;  // Format_BGR888, the canvas's size
+
+    // Draws complete PictureBytes at x, y at their own size, reusing the canvas's storage: the
+    // cheap path for showing a whole frame many times a second. Invalid bytes draw nothing.
+    void drawPictureBytes(ByteView pictureBytes, int x = 0, int y = 0);
 
     // Draws a picture at x, y stretched to width x height (its own size when omitted). A negative
     // width drawn at x = width (or height at y = height) mirrors it into columns 0..width-1.
@@ -45,9 +54,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void fitToSize();
-    QImage image_;       // what the canvas shows
-    QImage background_;  // what ClearCanvas shows again
+    // The widget may be resized while hidden (no resize event then): every access brings the
+    // pixels to the widget's current size first.
+    void fitToSize() const;
+    void composeBackground() const;
+    void changed(const QRect& area);
+
+    mutable QImage image_;  // what the canvas shows
+    QImage background_;     // what ClearCanvas shows again, at its own size
+    BackgroundMode backgroundMode_ = BackgroundMode::TopLeft;
     QPen pen_;
     QColor fill_ = Qt::white;
 };

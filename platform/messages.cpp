@@ -1,1 +1,38 @@
-// implementation in progress
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMessageBox>
+#include <QPushButton>
+
+int ShowMessage(const QString& text, int flags, const QString& title, QWidget* parent) {
+    QMessageBox box(parent);
+    box.setText(text);
+    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    // The low four bits choose the buttons, the next four the icon.
+    switch (flags & 0xf0) {
+    case 16: icon = QMessageBox::Critical; break;
+    case 32: icon = QMessageBox::Question; break;
+    case 48: icon = QMessageBox::Warning; break;
+    case 64: icon = QMessageBox::Information; break;
+    default: break;
+    }
+    box.setIcon(icon);
+    const bool withCancel = (flags & 0x0f) == 1;
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    QPushButton* cancel = withCancel ? box.addButton(QMessageBox::Cancel) : nullptr;
+    box.setDefaultButton(ok);
+    if (cancel != nullptr) box.setEscapeButton(cancel);
+    box.exec();
+    return (box.clickedButton() == ok || cancel == nullptr) ? 0 : 1;
+}
+
+void SetWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void RestoreCursor() {
+    if (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
+}
+
+void ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
