@@ -3,6 +3,9 @@
 using ExitRoutine = void (*)();
 
 // The routine runs exactly once when the program ends, whichever way it ends
-// (EndProgram, the end of main, or std::exit).
+// (EndProgram, the end of main, or std::exit). Several routines may be registered (up to
+// 16); they run in the reverse order of registration.
 void RegisterExitRoutine(ExitRoutine routine);
+// Ends the program at once: runs the exit routines, flushes the C streams and leaves with
+// `exitCode` without running static destructors.
 [[noreturn]] void EndProgram(int exitCode);
