@@ -14,3 +14,8 @@ int ScreenWidth();
 int ScreenHeight();
 int MouseX();
 int MouseY();
+
+// Converts rows of 32-bit pixels (blue, green, red, unused; top-down, `sourceStride` bytes
+// apart) into the bottom-up, zero-padded 24-bit rows of PictureBytes of that size.
+void ConvertBgrxToPictureRows(const std::uint8_t* source, std::size_t sourceStride, int width, int height,
+                              std::uint8_t* pictureRows);

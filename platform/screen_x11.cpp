@@ -1,1 +1,337 @@
-// implementation in progress
+// The X screen through Xlib. Snapshots use MIT-SHM (XShmGetImage): the server writes the root
+// window's pixels straight into memory shared with us, about a hundred times faster than
+// XGetImage, which is kept only for servers without the extension.
+// Qt first: Xlib's macros (Status, Bool, None) clash with Qt's headers.
+#include "platform/screen.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+// --- X errors ------------------------------------------------------------------------------
+// Xlib reports errors through one process-wide handler whose default ends the program. Ours
+// records errors raised by a screen request of this thread and passes all others on.
+
+thread_local Display* errorWatchDisplay = nullptr;
+thread_local bool errorSeen = false;
+XErrorHandler previousErrorHandler = nullptr;
+
+int OnXError(Display* display, XErrorEvent* event) {
+    if (display == errorWatchDisplay) {
+        errorSeen = true;
+        return 0;
+    }
+    return previousErrorHandler != nullptr ? previousErrorHandler(display, event) : 0;
+}
+
+void InstallErrorHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] { previousErrorHandler = XSetErrorHandler(OnXError); });
+}
+
+// Watches one display for errors from construction to destruction; errors() syncs first so
+// that every request sent so far has been answered.
+class ErrorWatch {
+public:
+    explicit ErrorWatch(Display* display) {
+        InstallErrorHandler();
+        errorWatchDisplay = display;
+        errorSeen = false;
+    }
+    ~ErrorWatch() { errorWatchDisplay = nullptr; }
+    ErrorWatch(const ErrorWatch&) = delete;
+    ErrorWatch& operator=(const ErrorWatch&) = delete;
+    bool errors(Display* display) {
+        XSync(display, False);
+        return errorSeen;
+    }
+};
+
+// --- Per-thread connection -----------------------------------------------------------------
+
+class ScreenConnection {
+public:
+    ScreenConnection() = default;
+    ScreenConnection(const ScreenConnection&) = delete;
+    ScreenConnection& operator=(const ScreenConnection&) = delete;
+    ~ScreenConnection() {
+        releaseImage();
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+
+    Display* display() {
+        if (display_ == nullptr && !openFailed_) {
+            display_ = XOpenDisplay(nullptr);
+            openFailed_ = display_ == nullptr;
+            if (display_ != nullptr) {
+                int major = 0;
+                int minor = 0;
+                Bool pixmaps = False;
+                shmAvailable_ = XShmQueryVersion(display_, &major, &minor, &pixmaps) == True;
+            }
+        }
+        return display_;
+    }
+
+    Window root() { return DefaultRootWindow(display_); }
+
+    // The root window's current size (it follows changes of the screen configuration).
+    QSize rootSize() {
+        if (display() == nullptr) return {};
+        Window rootReturn = 0;
+        int x = 0;
+        int y = 0;
+        unsigned width = 0;
+        unsigned height = 0;
+        unsigned border = 0;
+        unsigned depth = 0;
+        if (XGetGeometry(display_, root(), &rootReturn, &x, &y, &width, &height, &border, &depth) == 0) {
+            return {};
+        }
+        return QSize(int(width), int(height));
+    }
+
+    // The whole root window, in an image owned by this connection until the next grab.
+    const XImage* grab() {
+        const QSize size = rootSize();
+        if (size.isEmpty()) return nullptr;
+        if (shmAvailable_ && ensureShmImage(size)) {
+            // A failed XShmGetImage comes back as an error reply and a zero status.
+            ErrorWatch watch(display_);
+            if (XShmGetImage(display_, root(), shmImage_, 0, 0, AllPlanes) != 0) return shmImage_;
+            // The screen changed size between the two requests, or SHM stopped working.
+            releaseImage();
+            return nullptr;
+        }
+        // Fallback for servers without MIT-SHM.
+        releaseImage();
+        ErrorWatch watch(display_);
+        plainImage_ = XGetImage(display_, root(), 0, 0, unsigned(size.width()), unsigned(size.height()),
+                                AllPlanes, ZPixmap);
+        if (plainImage_ == nullptr || watch.errors(display_)) {
+            releaseImage();
+            return nullptr;
+        }
+        return plainImage_;
+    }
+
+    bool pointer(int& x, int& y) {
+        if (display() == nullptr) return false;
+        Window rootReturn = 0;
+        Window child = 0;
+        int winX = 0;
+        int winY = 0;
+        unsigned mask = 0;
+        return XQueryPointer(display_, root(), &rootReturn, &child, &x, &y, &winX, &winY, &mask) == True;
+    }
+
+private:
+    bool ensureShmImage(QSize size) {
+        if (shmImage_ != nullptr && shmImage_->width == size.width() && shmImage_->height == size.height()) {
+            return true;
+        }
+        releaseImage();
+        const int screen = DefaultScreen(display_);
+        XImage* image = XShmCreateImage(display_, DefaultVisual(display_, screen), unsigned(DefaultDepth(display_, screen)),
+                                        ZPixmap, nullptr, &segment_, unsigned(size.width()), unsigned(size.height()));
+        if (image == nullptr) {
+            shmAvailable_ = false;
+            return false;
+        }
+        const std::size_t bytes = std::size_t(image->bytes_per_line) * std::size_t(image->height);
+        segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (segment_.shmid < 0) {
+            XDestroyImage(image);
+            shmAvailable_ = false;
+            return false;
+        }
+        segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+        if (segment_.shmaddr == reinterpret_cast<char*>(-1)) {
+            shmctl(segment_.shmid, IPC_RMID, nullptr);
+            XDestroyImage(image);
+            shmAvailable_ = false;
+            return false;
+        }
+        image->data = segment_.shmaddr;
+        segment_.readOnly = False;
+        bool attached = false;
+        {
+            ErrorWatch watch(display_);
+            attached = XShmAttach(display_, &segment_) != 0 && !watch.errors(display_);
+        }
+        // Marked for removal now: the segment goes away when both sides have detached, even if
+        // this process dies.
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
+        if (!attached) {
+            // A server on another machine cannot share our memory.
+            shmdt(segment_.shmaddr);
+            XDestroyImage(image);
+            shmAvailable_ = false;
+            return false;
+        }
+        shmImage_ = image;
+        return true;
+    }
+
+    void releaseImage() {
+        if (shmImage_ != nullptr) {
+            XShmDetach(display_, &segment_);
+            XSync(display_, False);
+            XDestroyImage(shmImage_);  // frees the header only; the data is the segment
+            shmdt(segment_.shmaddr);
+            shmImage_ = nullptr;
+        }
+        if (plainImage_ != nullptr) {
+            XDestroyImage(plainImage_);
+            plainImage_ = nullptr;
+        }
+    }
+
+    Display* display_ = nullptr;
+    bool openFailed_ = false;
+    bool shmAvailable_ = false;
+    XShmSegmentInfo segment_{};
+    XImage* shmImage_ = nullptr;
+    XImage* plainImage_ = nullptr;
+};
+
+ScreenConnection& Connection() {
+    thread_local ScreenConnection connection;
+    return connection;
+}
+
+// True when the image holds 32-bit pixels laid out blue, green, red, unused in memory.
+bool IsBgrx(const XImage& image) {
+    return image.bits_per_pixel == 32 && image.byte_order == LSBFirst && image.red_mask == 0xff0000 &&
+           image.green_mask == 0x00ff00 && image.blue_mask == 0x0000ff;
+}
+
+// Any other pixel layout, one pixel at a time (only odd servers take this path).
+void ConvertAnyRows(XImage& image, const QRect& area, std::uint8_t* out, std::size_t outStride, bool bottomUp) {
+    const auto channel = [](unsigned long pixel, unsigned long mask) -> std::uint8_t {
+        if (mask == 0) return 0;
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0) ++shift;
+        const unsigned long value = (pixel & mask) >> shift;
+        const unsigned long maximum = mask >> shift;
+        return std::uint8_t(value * 255 / maximum);
+    };
+    for (int row = 0; row < area.height(); ++row) {
+        std::uint8_t* to = out + std::size_t(bottomUp ? area.height() - 1 - row : row) * outStride;
+        for (int x = 0; x < area.width(); ++x) {
+            const unsigned long pixel = XGetPixel(&image, area.left() + x, area.top() + row);
+            to[3 * x] = channel(pixel, image.blue_mask);
+            to[3 * x + 1] = channel(pixel, image.green_mask);
+            to[3 * x + 2] = channel(pixel, image.red_mask);
+        }
+    }
+}
+
+}  // namespace
+
+// Kept to plain loops so that the compiler vectorises it (GCC does so at O3 only); target_clones
+// picks the AVX2 build at load time where the processor has it. About 0.8 ms at 1920x1080
+// against 1.6-1.9 ms unvectorised.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default"), optimize("O3")))
+#elif defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+void ConvertBgrxToPictureRows(const std::uint8_t* source, std::size_t sourceStride, int width, int height,
+                              std::uint8_t* pictureRows) {
+    const std::size_t stride = std::size_t(PictureStride(width));
+    const std::size_t padding = stride - std::size_t(width) * 3;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* __restrict from = source + std::size_t(y) * sourceStride;
+        std::uint8_t* __restrict to = pictureRows + std::size_t(height - 1 - y) * stride;
+        for (int x = 0; x < width; ++x) {
+            to[3 * x] = from[4 * x];
+            to[3 * x + 1] = from[4 * x + 1];
+            to[3 * x + 2] = from[4 * x + 2];
+        }
+        for (std::size_t i = 0; i < padding; ++i) to[std::size_t(width) * 3 + i] = 0;
+    }
+}
+
+bool ScreenSnapshotInto(PictureBytes& out) {
+    ScreenConnection& connection = Connection();
+    if (connection.display() == nullptr) return false;
+    const XImage* grabbed = connection.grab();
+    if (grabbed == nullptr) return false;
+    XImage& image = const_cast<XImage&>(*grabbed);
+    const int width = image.width;
+    const int height = image.height;
+    out.resize(kPictureHeaderSize + std::size_t(PictureStride(width)) * std::size_t(height));
+    WritePictureHeader(out.data(), width, height);
+    std::uint8_t* rows = out.data() + kPictureHeaderSize;
+    if (IsBgrx(image)) {
+        ConvertBgrxToPictureRows(reinterpret_cast<const std::uint8_t*>(image.data), std::size_t(image.bytes_per_line),
+                                 width, height, rows);
+    } else {
+        const std::size_t stride = std::size_t(PictureStride(width));
+        std::memset(rows, 0, stride * std::size_t(height));
+        ConvertAnyRows(image, QRect(0, 0, width, height), rows, stride, true);
+    }
+    return true;
+}
+
+PictureBytes ScreenSnapshot() {
+    PictureBytes bytes;
+    if (!ScreenSnapshotInto(bytes)) return {};
+    return bytes;
+}
+
+QImage ScreenArea(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    QImage area(width, height, QImage::Format_BGR888);
+    if (area.isNull()) return {};
+    area.fill(Qt::black);
+    ScreenConnection& connection = Connection();
+    if (connection.display() == nullptr) return area;
+    const XImage* grabbed = connection.grab();
+    if (grabbed == nullptr) return area;
+    XImage& image = const_cast<XImage&>(*grabbed);
+    const QRect inside = QRect(x, y, width, height).intersected(QRect(0, 0, image.width, image.height));
+    if (inside.isEmpty()) return area;
+    std::uint8_t* first = area.scanLine(inside.top() - y) + std::size_t(inside.left() - x) * 3;
+    const std::size_t outStride = std::size_t(area.bytesPerLine());
+    if (!IsBgrx(image)) {
+        ConvertAnyRows(image, inside, first, outStride, false);
+        return area;
+    }
+    for (int row = 0; row < inside.height(); ++row) {
+        const auto* from = reinterpret_cast<const std::uint8_t*>(image.data) +
+                           std::size_t(inside.top() + row) * std::size_t(image.bytes_per_line) +
+                           std::size_t(inside.left()) * 4;
+        std::uint8_t* to = first + std::size_t(row) * outStride;
+        for (int col = 0; col < inside.width(); ++col) {
+            to[3 * col] = from[4 * col];
+            to[3 * col + 1] = from[4 * col + 1];
+            to[3 * col + 2] = from[4 * col + 2];
+        }
+    }
+    return area;
+}
+
+int ScreenWidth() { return Connection().rootSize().width(); }
+
+int ScreenHeight() { return Connection().rootSize().height(); }
+
+int MouseX() {
+    int x = 0;
+    int y = 0;
+    return Connection().pointer(x, y) ? x : 0;
+}
+
+int MouseY() {
+    int x = 0;
+    int y = 0;
+    return Connection().pointer(x, y) ? y : 0;
+}
