@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLibrary>
+#include <QPalette>
+
+#include "skin/embedded_skins.h"
+#include "skin/skin_format.h"
+#include "support/test_util.h"
+
+namespace {
+
+SkinData SampleSkin() {
+    SkinData skin;
+    skin.colours = {{QPalette::Window, 0xff112233}, {QPalette::Highlight, 0xff445566}};
+    skin.styleSheet = QStringLiteral("QToolBar { border: none; } /* 皮肤 */");
+    return skin;
+}
+
+}  // namespace
+
+TEST(SkinFormat, RoundTrip) {
+    const ByteBlock bytes = SerializeSkin(SampleSkin());
+    ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), ".SHE");
+    const auto parsed = ParseSkin(bytes);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->colours, SampleSkin().colours);
+    EXPECT_EQ(parsed->styleSheet, SampleSkin().styleSheet);
+}
+
+TEST(SkinFormat, RejectsDamagedFiles) {
+    const ByteBlock good = SerializeSkin(SampleSkin());
+    const struct {
+        const char* what;
+        std::function<void(ByteBlock&)> damage;
+    } cases[] = {
+        {"magic", [](ByteBlock& b) { b[1] = 'X'; }},
+        {"version", [](ByteBlock& b) { b[4] = 2; }},
+        {"colour count past the end", [](ByteBlock& b) { b[6] = 0xff; b[7] = 0xff; }},
+        {"unknown palette role", [](ByteBlock& b) { b[8] = 0xee; }},
+        {"sheet shorter than said", [](ByteBlock& b) { b.pop_back(); }},
+        {"bytes after the sheet", [](ByteBlock& b) { b.push_back('x'); }},
+        {"sheet not UTF-8", [](ByteBlock& b) { b.back() = 0xff; }},
+        {"only the magic", [](ByteBlock& b) { b.resize(4); }},
+        {"empty", [](ByteBlock& b) { b.clear(); }},
+    };
+    for (const auto& c : cases) {
+        ByteBlock bytes = good;
+        c.damage(bytes);
+        EXPECT_FALSE(ParseSkin(bytes)) << c.what;
+    }
+}
+
+TEST(SkinFormat, AdjustTurnsHueAndKeepsTheSkinAtZero) {
+    const SkinData skin = SampleSkin();
+    EXPECT_EQ(AdjustSkin(skin, 0, 0, 0).colours, skin.colours);
+    const SkinData turned = AdjustSkin(skin, 180, 0, 0);
+    const QColor before = QColor::fromRgba(skin.colours[0].second), after = QColor::fromRgba(turned.colours[0].second);
+    EXPECT_NEAR((before.hsvHue() + 180) % 360, after.hsvHue(), 2);
+    EXPECT_EQ(QColor::fromRgba(AdjustSkin(skin, 0, 0, 100).colours[0].second).value(), 255);
+}
+
+TEST(EmbeddedSkins, ThirtyThreeSkinsThatParse) {
+    for (int n = 1; n <= kEmbeddedSkinCount; ++n) {
+        const ByteBlock bytes = EmbeddedSkin(n);
+        ASSERT_TRUE(ParseSkin(bytes)) << n;
+    }
+    EXPECT_TRUE(EmbeddedSkin(0).empty());
+    EXPECT_TRUE(EmbeddedSkin(34).empty());
+    EXPECT_NE(EmbeddedSkin(9), EmbeddedSkin(10));
+}
+
+// The carried engine, written out and loaded like the recorder does, skins the application.
+TEST(EmbeddedSkins, CarriedEngineAttachesASkinFromMemory) {
+    ScratchDir dir;
+    const QString path = dir.file("SkinH_EL.dll");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const ByteView image = SkinEngineImage();
+    ASSERT_EQ(file.write(reinterpret_cast<const char*>(image.data()), static_cast<qint64>(image.size())),
+              static_cast<qint64>(image.size()));
+    file.close();
+    QLibrary engine(path);
+    using AttachRes = int (*)(const unsigned char*, int, const char*, int, int, int);
+    const auto attach = reinterpret_cast<AttachRes>(engine.resolve("SkinH_AttachRes"));
+    ASSERT_TRUE(attach) << engine.errorString().toStdString();
+
+    EXPECT_EQ(attach(nullptr, 0, "", 0, 0, 0), 0);  // no data: refused, nothing changes
+    const ByteBlock junk(100, 7);
+    EXPECT_EQ(attach(junk.data(), static_cast<int>(junk.size()), "", 0, 0, 0), 0);
+
+    const ByteBlock skin9 = EmbeddedSkin(9);
+    ASSERT_EQ(attach(skin9.data(), static_cast<int>(skin9.size()), "", 0, 0, 0), 1);
+    const auto parsed = ParseSkin(skin9);
+    ASSERT_TRUE(parsed);
+    for (const auto& [role, argb] : parsed->colours) {
+        EXPECT_EQ(QApplication::palette().color(role).rgba(), argb) << role;
+    }
+    EXPECT_FALSE(qApp->styleSheet().isEmpty());
+}
