@@ -1,0 +1,26 @@
+// The recording player: the program at the head of every recording. It plays the recording
+// appended to its own file; it takes no command line.
+#include <QApplication>
+
+#include "platform/program.h"
+#include "player/panel_art.h"
+#include "player/player_globals.h"
+#include "player/player_start.h"
+#include "player/player_window.h"
+
+int main(int, char** argv) {
+    InitPlayerGlobals();
+    RegisterExitRoutine(ReleasePlayerGlobals);
+
+    // One recorded pixel is one screen pixel, whatever the desktop's scaling.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The arguments are not ours to read (nor the toolkit's): only the program name is passed on.
+    int argc = 1;
+    char* arguments[] = {argv[0], nullptr};
+    QApplication app(argc, arguments);
+    QApplication::setApplicationName(QStringLiteral("播放器"));
+    QApplication::setWindowIcon(PlayerIcon());
+
+    PlayerWindow window;
+    OnPlayerCreated(window);
+}
