@@ -39,7 +39,9 @@ std::optional<ByteBlock> DecompressStreaming(ZSTD_DCtx* dctx, ByteView bytes, st
     while (status != 0 || in.pos < in.size) {
         if (used == out.size()) {
             if (out.size() >= maxSize) return std::nullopt;  // more would have to come out
-            out.resize(std::min(maxSize, std::max<std::size_t>(2 * out.size(), 1u << 16)));
+            const std::size_t grown = std::min(maxSize, std::max<std::size_t>(2 * out.size(), 1u << 16));
+            out.reserve(grown);  // exactly: resize alone may double the capacity past maxSize
+            out.resize(grown);
         }
         ZSTD_outBuffer o{out.data(), out.size(), used};
         const std::size_t inBefore = in.pos;

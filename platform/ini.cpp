@@ -20,19 +20,6 @@
 
 namespace {
 
-bool IsBlank(QChar c) {
-    const char16_t u = c.unicode();
-    return u == u' ' || u == u'\t' || u == u'\r' || u == u'\v' || u == u'\f';
-}
-
-QString Trimmed(const QString& text) {
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && IsBlank(text.at(from))) ++from;
-    while (to > from && IsBlank(text.at(to - 1))) --to;
-    return text.mid(from, to - from);
-}
-
 bool IsBlankByte(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -63,7 +50,7 @@ std::vector<IniLine> ParseLines(const QByteArray& content) {
         at = line.next;
 
         const QByteArray body = content.mid(line.begin, line.bodyEnd - line.begin);
-        const QString text = Trimmed(FromGbk(body));
+        const QString text = TrimIniText(FromGbk(body));
         if (text.isEmpty()) {
             lines.push_back(line);
             continue;
@@ -71,12 +58,12 @@ std::vector<IniLine> ParseLines(const QByteArray& content) {
         const qsizetype close = text.lastIndexOf(QLatin1Char(']'));
         if (text.startsWith(QLatin1Char('[')) && close > 0) {
             line.kind = IniLine::Section;
-            line.name = Trimmed(text.mid(1, close - 1));
+            line.name = TrimIniText(text.mid(1, close - 1));
         } else {
             line.kind = IniLine::Entry;
             const qsizetype equals = body.indexOf('=');
             line.equals = equals < 0 ? -1 : line.begin + equals;
-            line.name = equals < 0 ? text : Trimmed(FromGbk(body.left(equals)));
+            line.name = equals < 0 ? text : TrimIniText(FromGbk(body.left(equals)));
         }
         lines.push_back(line);
     }
@@ -125,8 +112,8 @@ QByteArray LineEndOf(const QByteArray& content) {
 // without a GBK form.
 std::optional<QByteArray> UpdatedContent(const QByteArray& content, const QString& sectionName,
                                          const QString& keyName, const QString& value) {
-    const QString section = Trimmed(sectionName);
-    const QString key = Trimmed(keyName);
+    const QString section = TrimIniText(sectionName);
+    const QString key = TrimIniText(keyName);
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return std::nullopt;
     if (key.isEmpty() || key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char('[')))
         return std::nullopt;
@@ -232,16 +219,28 @@ bool ReplaceFileContent(const QByteArray& native, const QByteArray& bytes, std::
 
 }  // namespace
 
+QString TrimIniText(const QString& text) {
+    const auto blank = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u' ' || u == u'\t' || u == u'\r' || u == u'\v' || u == u'\f';
+    };
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && blank(text.at(from))) ++from;
+    while (to > from && blank(text.at(to - 1))) --to;
+    return text.mid(from, to - from);
+}
+
 std::optional<QString> FindIniValue(const QByteArray& content, const QString& section,
                                     const QString& key) {
     const std::vector<IniLine> lines = ParseLines(content);
-    const auto span = FindSection(lines, Trimmed(section));
+    const auto span = FindSection(lines, TrimIniText(section));
     if (!span) return std::nullopt;
-    const auto found = FindKey(lines, *span, Trimmed(key));
+    const auto found = FindKey(lines, *span, TrimIniText(key));
     if (!found) return std::nullopt;
     const IniLine& line = lines[*found];
     if (line.equals < 0) return QString();  // a key without "=" has an empty value
-    return Trimmed(FromGbk(content.mid(line.equals + 1, line.bodyEnd - line.equals - 1)));
+    return TrimIniText(FromGbk(content.mid(line.equals + 1, line.bodyEnd - line.equals - 1)));
 }
 
 QByteArray SetIniValue(const QByteArray& content, const QString& section, const QString& key,

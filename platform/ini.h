@@ -21,6 +21,10 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
 // The same rules on a file's bytes, for callers and tests that hold the content.
 std::optional<QString> FindIniValue(const QByteArray& content, const QString& section,
                                     const QString& key);
+// Names and values without the blanks (space, tab, CR, VT, FF) on both sides, as they are
+// compared and read.
+QString TrimIniText(const QString& text);
+
 // The content unchanged when the entry cannot be stored (see WriteIniValue).
 QByteArray SetIniValue(const QByteArray& content, const QString& section, const QString& key,
                        const QString& value);

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <zstd.h>
+
+#include "allocation_probe.h"
+#include "platform/compression.h"
+#include "support/test_util.h"
+
+namespace {
+
+// Screen-like bytes: long runs of a few colours with some noise, so that the block compresses
+// well but not trivially.
+ByteBlock ScreenLikeBytes(std::size_t size, std::uint32_t seed) {
+    const ByteBlock noise = PseudoRandomBytes(size / 64 + 1, seed);
+    ByteBlock bytes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint8_t n = noise[i / 64];
+        bytes[i] = (n & 0xF0) == 0 ? static_cast<std::uint8_t>(i * 31 + n) : static_cast<std::uint8_t>(n & 0x07);
+    }
+    return bytes;
+}
+
+// A zstd frame header that claims `contentSize` bytes, followed by one empty last raw block.
+ByteBlock FrameClaiming(std::uint64_t contentSize) {
+    ByteBlock frame = {0x28, 0xB5, 0x2F, 0xFD};
+    frame.push_back(0xC0);  // 8-byte content size, not single-segment, no checksum
+    frame.push_back(0x58);  // window descriptor: 2^(10 + 11) = 2 MB
+    AppendLE<std::uint64_t>(frame, contentSize);
+    for (const std::uint8_t b : {0x01, 0x00, 0x00}) frame.push_back(b);
+    return frame;
+}
+
+ByteBlock CompressWithoutSize(ByteView bytes) {
+    ZSTD_CCtx* cctx = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_contentSizeFlag, 0);
+    ByteBlock out(ZSTD_compressBound(bytes.size()));
+    const std::size_t n = ZSTD_compress2(cctx, out.data(), out.size(), bytes.data(), bytes.size());
+    ZSTD_freeCCtx(cctx);
+    EXPECT_FALSE(ZSTD_isError(n));
+    out.resize(n);
+    return out;
+}
+
+}  // namespace
+
+TEST(Compression, RoundTripsAndRecordsTheSizeInTheFrame) {
+    const char text[] = "luYinWenJian luYinWenJian luYinWenJian";
+    const ByteBlock cases[] = {
+        {},
+        {0x42},
+        ByteBlock(text, text + sizeof text),
+        PseudoRandomBytes(100'000, 7),       // does not compress
+        ScreenLikeBytes(24'000'000, 3),      // large enough for the worker threads
+    };
+    for (const ByteBlock& original : cases) {
+        SCOPED_TRACE(original.size());
+        const ByteBlock packed = CompressBytes(original);
+        ASSERT_FALSE(packed.empty());
+        EXPECT_EQ(ZSTD_getFrameContentSize(packed.data(), packed.size()), original.size());
+        EXPECT_EQ(ZSTD_findFrameCompressedSize(packed.data(), packed.size()), packed.size())
+            << "one frame";
+        const auto unpacked = DecompressBytes(packed);
+        ASSERT_TRUE(unpacked.has_value());
+        EXPECT_TRUE(*unpacked == original);
+    }
+}
+
+TEST(Compression, LargeScreenBlocksShrinkALot) {
+    const ByteBlock original = ScreenLikeBytes(8'000'000, 11);
+    EXPECT_LT(CompressBytes(original).size(), original.size() / 8);
+}
+
+TEST(Compression, DamagedInputNeverGivesOtherBytes) {
+    const ByteBlock original = ScreenLikeBytes(40'000, 5);
+    const ByteBlock packed = CompressBytes(original);
+    ASSERT_GT(packed.size(), 100u);
+    int refused = 0;
+    for (std::size_t at = 0; at < packed.size(); ++at) {
+        for (const std::uint8_t flip : {0x01, 0x80, 0xFF}) {
+            ByteBlock damaged = packed;
+            damaged[at] ^= flip;
+            const auto result = DecompressBytes(damaged);
+            // A change that zstd ignores (a reserved bit, a larger window) may still give the
+            // original; anything else must be refused.
+            if (result) {
+                EXPECT_TRUE(*result == original) << "byte " << at << " flip " << int(flip);
+            } else {
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(refused, static_cast<int>(packed.size() * 3 * 9 / 10));
+}
+
+TEST(Compression, TruncatedOrEmptyInputIsRefused) {
+    const ByteBlock packed = CompressBytes(ScreenLikeBytes(200'000, 9));
+    for (std::size_t length = 0; length < packed.size(); ++length) {
+        EXPECT_FALSE(DecompressBytes(ByteView(packed).first(length)).has_value()) << length;
+    }
+    const ByteBlock unsized = CompressWithoutSize(ScreenLikeBytes(200'000, 9));
+    for (std::size_t length = 0; length < unsized.size(); length += 7) {
+        EXPECT_FALSE(DecompressBytes(ByteView(unsized).first(length)).has_value()) << length;
+    }
+}
+
+TEST(Compression, ForgedSizeOverTheLimitIsRefusedWithoutAllocating) {
+    struct Case {
+        std::uint64_t claimed;
+        std::size_t limit;
+    };
+    const Case cases[] = {
+        {1ull << 40, kMaxBlockBytes},
+        {kMaxBlockBytes + 1, kMaxBlockBytes},
+        {2'000'000, 1'000'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.claimed);
+        const ByteBlock forged = FrameClaiming(c.claimed);
+        ASSERT_EQ(ZSTD_getFrameContentSize(forged.data(), forged.size()), c.claimed);
+        AllocationProbe probe;
+        EXPECT_FALSE(DecompressBytes(forged, c.limit).has_value());
+        EXPECT_LT(probe.largest(), 1'000'000u);
+    }
+}
+
+TEST(Compression, ForgedSizeWithinTheLimitButWithoutTheDataIsRefused) {
+    EXPECT_FALSE(DecompressBytes(FrameClaiming(5000)).has_value());
+    EXPECT_TRUE(DecompressBytes(FrameClaiming(0)).has_value());
+}
+
+TEST(Compression, FramesWithoutRecordedSizeStayWithinTheLimit) {
+    const ByteBlock original = ScreenLikeBytes(3'000'000, 21);
+    const ByteBlock unsized = CompressWithoutSize(original);
+    ASSERT_EQ(ZSTD_getFrameContentSize(unsized.data(), unsized.size()), ZSTD_CONTENTSIZE_UNKNOWN);
+
+    const auto full = DecompressBytes(unsized, original.size());
+    ASSERT_TRUE(full.has_value());
+    EXPECT_TRUE(*full == original);
+
+    AllocationProbe probe;
+    EXPECT_FALSE(DecompressBytes(unsized, original.size() - 1).has_value());
+    EXPECT_LT(probe.largest(), original.size());
+}
+
+TEST(Compression, ConsecutiveFramesGiveTheirBytesInOrder) {
+    const ByteBlock a = ScreenLikeBytes(50'000, 1);
+    const ByteBlock b = ScreenLikeBytes(70'000, 2);
+    ByteBlock both = CompressBytes(a);
+    AppendBytes(both, CompressBytes(b));
+    const auto result = DecompressBytes(both);
+    ASSERT_TRUE(result.has_value());
+    ByteBlock expected = a;
+    AppendBytes(expected, b);
+    EXPECT_TRUE(*result == expected);
+    EXPECT_FALSE(DecompressBytes(both, expected.size() - 1).has_value());
+}
