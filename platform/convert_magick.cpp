@@ -1,1 +1,158 @@
-// implementation in progress
+// Picture conversion through Magick++ (ImageMagick 6). Files are read and written here as
+// bytes and handed to ImageMagick as in-memory blobs, so that no file name is ever parsed by
+// it (names with "[", "%" or ":" would otherwise select frames, formats or sequences).
+#include "platform/convert.h"
+
+#include <Magick++.h>
+
+#include <QFile>
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+void EnsureMagickInitialized() {
+    static std::once_flag once;
+    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+}
+
+bool ReadBmp(const QString& source, Magick::Image& image) {
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) return false;
+    image.quiet(true);  // warnings are not failures; errors still throw
+    image.magick("BMP");
+    image.read(Magick::Blob(bytes.constData(), static_cast<size_t>(bytes.size())));
+    return image.columns() > 0 && image.rows() > 0;
+}
+
+bool WriteBytes(const QString& target, const void* data, std::size_t size) {
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const auto length = static_cast<qint64>(size);
+    const bool written = file.write(static_cast<const char*>(data), length) == length;
+    return file.flush() && written;
+}
+
+// Reads `source`, lets `prepare` set the image up for its format, and writes it as `magick`.
+// No exception leaves this function.
+bool Convert(const QString& source, const QString& target, const char* magick,
+             const std::function<void(Magick::Image&)>& prepare = {}) {
+    try {
+        EnsureMagickInitialized();
+        Magick::Image image;
+        if (!ReadBmp(source, image)) return false;
+        image.depth(8);
+        if (prepare) prepare(image);
+        Magick::Blob out;
+        image.write(&out, magick);
+        if (out.length() == 0) return false;
+        return WriteBytes(target, out.data(), out.length());
+    } catch (const std::exception&) {
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The input smoothing of the reference JPEG encoder: each pixel becomes
+// (1 - 8 s) x itself + s x each of its 8 neighbours, with s = factor / 1024.
+void ApplyJpegSmoothing(Magick::Image& image, int factor) {
+    const double s = factor / 1024.0;
+    const std::array<double, 9> kernel{s, s, s, s, 1.0 - 8.0 * s, s, s, s, s};
+    image.convolve(3, kernel.data());
+}
+
+}  // namespace
+
+bool ConvertBmpToJpeg(const QString& source, const QString& target, bool progressive,
+                      int quality, bool optimizeCoding, int smoothing) {
+    return Convert(source, target, "JPEG", [&](Magick::Image& image) {
+        if (smoothing > 0) ApplyJpegSmoothing(image, std::min(smoothing, 100));
+        image.quality(static_cast<size_t>(std::clamp(quality, 1, 100)));
+        image.interlaceType(progressive ? Magick::PlaneInterlace : Magick::NoInterlace);
+        image.defineValue("jpeg", "optimize-coding", optimizeCoding ? "true" : "false");
+    });
+}
+
+bool ConvertBmpToTiff(const QString& source, const QString& target, bool compress) {
+    return Convert(source, target, "TIFF", [&](Magick::Image& image) {
+        image.compressType(compress ? Magick::LZWCompression : Magick::NoCompression);
+    });
+}
+
+bool ConvertBmpToPng(const QString& source, const QString& target, int bitsPerPixel) {
+    const char* magick = nullptr;
+    switch (bitsPerPixel) {
+    case 8: magick = "PNG8"; break;
+    case 24: magick = "PNG24"; break;
+    case 32: magick = "PNG32"; break;
+    case 48: magick = "PNG48"; break;
+    case 64: magick = "PNG64"; break;
+    default: return false;
+    }
+    return Convert(source, target, magick);
+}
+
+bool ConvertBmpToPpm(const QString& source, const QString& target, bool binary) {
+    return Convert(source, target, "PPM", [&](Magick::Image& image) {
+        // ImageMagick writes the plain (text) netpbm forms when asked for no compression.
+        image.compressType(binary ? Magick::UndefinedCompression : Magick::NoCompression);
+    });
+}
+
+bool ConvertBmpToPgm(const QString& source, const QString& target, bool binary) {
+    return Convert(source, target, "PGM", [&](Magick::Image& image) {
+        image.compressType(binary ? Magick::UndefinedCompression : Magick::NoCompression);
+    });
+}
+
+bool ConvertBmpToPbm(const QString& source, const QString& target) {
+    // ImageMagick's own way to one bit dithers, and its PBM writer alone takes about half a
+    // second for a full screen even on a thresholded picture. The grey level (the same as in
+    // PGM) thresholded at half intensity and packed here takes a tenth of that and keeps text
+    // sharp.
+    try {
+        EnsureMagickInitialized();
+        Magick::Image image;
+        if (!ReadBmp(source, image)) return false;
+        image.type(Magick::GrayscaleType);
+        const std::size_t width = image.columns();
+        const std::size_t height = image.rows();
+        std::vector<unsigned char> grey(width * height);
+        image.write(0, 0, width, height, "R", Magick::CharPixel, grey.data());
+        QByteArray pbm = QByteArray("P4\n") + QByteArray::number(qulonglong(width)) + ' ' +
+                         QByteArray::number(qulonglong(height)) + '\n';
+        const std::size_t header = static_cast<std::size_t>(pbm.size());
+        const std::size_t rowBytes = (width + 7) / 8;
+        pbm.resize(static_cast<qsizetype>(header + rowBytes * height), '\0');
+        auto* out = reinterpret_cast<unsigned char*>(pbm.data()) + header;
+        for (std::size_t y = 0; y < height; ++y) {
+            const unsigned char* row = grey.data() + y * width;
+            for (std::size_t x = 0; x < width; ++x) {
+                if (row[x] < 128) out[y * rowBytes + x / 8] |= static_cast<unsigned char>(0x80u >> (x % 8));
+            }
+        }
+        return WriteBytes(target, pbm.constData(), static_cast<std::size_t>(pbm.size()));
+    } catch (const std::exception&) {
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ConvertBmpToPcx(const QString& source, const QString& target) {
+    return Convert(source, target, "PCX");
+}
+
+bool ConvertBmpToPics(const QString& source, const QString& target) {
+    return Convert(source, target, "PICT");
+}
+
+bool ConvertBmpToSgi(const QString& source, const QString& target) {
+    return Convert(source, target, "SGI");
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Picture format conversion: each converter reads a 24-bit BMP file and writes the target file
+// in its format. They return false when the source cannot be read or the target cannot be
+// written (a missing target is then left missing; an existing one may have been replaced).
+// Paths are Unicode; the file names are never interpreted by the converter library.
+#include <QString>
+
+// Baseline or progressive JPEG at `quality` (1-100). `optimizeCoding` computes optimal Huffman
+// tables; `smoothing` (0-100) applies the classic JPEG input smoothing filter, 0 = none.
+bool ConvertBmpToJpeg(const QString& source, const QString& target, bool progressive,
+                      int quality, bool optimizeCoding, int smoothing);
+// RGB TIFF, 8 bits per sample; `compress` selects LZW, else uncompressed strips.
+bool ConvertBmpToTiff(const QString& source, const QString& target, bool compress);
+// RGB PNG with `bitsPerPixel` 24 or 48, RGBA with 32 or 64, palette with 8; others fail.
+bool ConvertBmpToPng(const QString& source, const QString& target, int bitsPerPixel);
+// Colour / grey netpbm files; `binary` selects the raw form (P6, P5), else plain text (P3, P2).
+bool ConvertBmpToPpm(const QString& source, const QString& target, bool binary);
+bool ConvertBmpToPgm(const QString& source, const QString& target, bool binary);
+// Raw black and white (P4): the grey level thresholded at half intensity, no dithering.
+bool ConvertBmpToPbm(const QString& source, const QString& target);
+// 24-bit PCX (three planes).
+bool ConvertBmpToPcx(const QString& source, const QString& target);
+// Apple PICT (version 2), written under the name given (such files are named ".pics").
+bool ConvertBmpToPics(const QString& source, const QString& target);
+// SGI image file.
+bool ConvertBmpToSgi(const QString& source, const QString& target);
