@@ -41,7 +41,7 @@ std::array<xcb_atom_t, kAtomCount> InternAtoms(xcb_connection_t* c) {
     std::array<xcb_atom_t, kAtomCount> atoms{};
     for (std::size_t i = 0; i < names.size(); ++i) {
         Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
-        atoms[i] = reply ? reply->atom : XCB_ATOM_NONE;
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
     return atoms;
 }
