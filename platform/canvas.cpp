@@ -193,12 +193,13 @@ void Canvas::drawPicture(const Picture& picture, int x, int y, std::optional<int
 void Canvas::drawRectangle(int x1, int y1, int x2, int y2) {
     fitToSize();
     if (image_.isNull() || !PlaceInRange(x1, y1) || !PlaceInRange(x2, y2)) return;
-    const QRect outline = QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized();
+    const int left = std::min(x1, x2);
+    const int top = std::min(y1, y2);
+    const QRect outline(left, top, std::max(x1, x2) - left, std::max(y1, y2) - top);
     QPainter painter(&image_);
     painter.setPen(pen_);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(outline.left(), outline.top(), x2 > x1 ? x2 - x1 : x1 - x2,
-                            y2 > y1 ? y2 - y1 : y1 - y2));
+    painter.drawRect(QRectF(outline));
     painter.end();
     const int margin = int(pen_.widthF()) + 2;
     changed(outline.adjusted(-margin, -margin, margin, margin));

@@ -29,10 +29,18 @@ int ShowMessage(const QString& text, int flags, const QString& title, QWidget* p
     return (box.clickedButton() == ok || cancel == nullptr) ? 0 : 1;
 }
 
-void SetWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+// One wait state, not a stack: a second SetWaitCursor before RestoreCursor must not leave the
+// wait cursor behind.
+void SetWaitCursor() {
+    if (QApplication::overrideCursor() != nullptr) {
+        QApplication::changeOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
 void RestoreCursor() {
-    if (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
+    while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
 }
 
 void ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -10,6 +10,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -320,9 +321,9 @@ QImage ScreenArea(int x, int y, int width, int height) {
     return area;
 }
 
-int ScreenWidth() { return Connection().rootSize().width(); }
+int ScreenWidth() { return std::max(0, Connection().rootSize().width()); }
 
-int ScreenHeight() { return Connection().rootSize().height(); }
+int ScreenHeight() { return std::max(0, Connection().rootSize().height()); }
 
 int MouseX() {
     int x = 0;

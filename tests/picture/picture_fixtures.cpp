@@ -1,0 +1,69 @@
+#include "picture_fixtures.h"
+
+QRgb PatternPixel(int x, int y) { return qRgb(200 - 7 * x - 3 * y, 100 + x + 30 * y, 10 + 40 * x + y); }
+
+QImage PatternImage(int width, int height) {
+    QImage image(width, height, QImage::Format_BGR888);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, PatternPixel(x, y));
+    }
+    return image;
+}
+
+Bgr PixelAt(const QImage& image, int x, int y) {
+    const std::uint8_t* p = image.constScanLine(y) + 3 * x;
+    return {p[0], p[1], p[2]};
+}
+
+Bgr Inverted(Bgr c) { return {std::uint8_t(255 - c.b), std::uint8_t(255 - c.g), std::uint8_t(255 - c.r)}; }
+
+const char* const kPointerRows[4] = {
+    "bttttttt",
+    "bitttwtt",
+    "biittbtw",
+    "bbbbtttt",
+};
+
+ByteBlock PointerFile() {
+    constexpr int kWidth = 8;
+    constexpr int kHeight = 4;
+    constexpr int kMaskStride = 4;  // 1-bit rows are padded to 32 bits
+    ByteBlock image;
+    // BITMAPINFOHEADER: the height counts both masks.
+    AppendLE<std::uint32_t>(image, 40);
+    AppendLE<std::int32_t>(image, kWidth);
+    AppendLE<std::int32_t>(image, 2 * kHeight);
+    AppendLE<std::uint16_t>(image, 1);
+    AppendLE<std::uint16_t>(image, 1);
+    for (int i = 0; i < 6; ++i) AppendLE<std::uint32_t>(image, 0);
+    // Palette: black, white.
+    AppendLE<std::uint32_t>(image, 0x00000000);
+    AppendLE<std::uint32_t>(image, 0x00ffffff);
+    // Colour (XOR) rows, then AND rows, both bottom-up.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row = kHeight - 1; row >= 0; --row) {
+            std::uint8_t bits = 0;
+            for (int x = 0; x < kWidth; ++x) {
+                const char kind = kPointerRows[row][x];
+                const bool set = pass == 0 ? (kind == 'i' || kind == 'w') : (kind == 't' || kind == 'i');
+                if (set) bits |= std::uint8_t(0x80 >> x);
+            }
+            image.push_back(bits);
+            for (int i = 1; i < kMaskStride; ++i) image.push_back(0);
+        }
+    }
+    ByteBlock file;
+    AppendLE<std::uint16_t>(file, 0);  // reserved
+    AppendLE<std::uint16_t>(file, 2);  // cursor
+    AppendLE<std::uint16_t>(file, 1);  // one image
+    file.push_back(kWidth);
+    file.push_back(kHeight);
+    file.push_back(0);
+    file.push_back(0);
+    AppendLE<std::uint16_t>(file, 0);  // hotspot
+    AppendLE<std::uint16_t>(file, 0);
+    AppendLE<std::uint32_t>(file, std::uint32_t(image.size()));
+    AppendLE<std::uint32_t>(file, 22);
+    AppendBytes(file, image);
+    return file;
+}
