@@ -62,3 +62,7 @@ struct GlobalState {
 
 // The record of this run; valid from ProgramEntry until ReleaseGlobals.
 GlobalState& Globals();
+
+// Releases every text and byte block the record still holds. Registered as the exit routine at
+// start; the program never calls it directly.
+void ReleaseGlobals();

@@ -1,0 +1,351 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+
+#include "app/about_window.h"
+#include "app/global_state.h"
+#include "app/main_window_layout.h"
+#include "app/shot_scroll_bar.h"
+#include "app/toolbar_pictures.h"
+#include "platform/canvas.h"
+#include "platform/hotkeys.h"
+#include "platform/program.h"
+
+namespace {
+
+constexpr int kFolderAttribute = 16;
+constexpr int kStartClientHeight = 450;
+
+// The toolbar, in button order; an entry without a caption is a separator. `picture` indexes the
+// toolbar's image list.
+struct ToolbarEntry {
+    const char* caption;
+    const char* hint;
+    int picture;
+};
+
+constexpr ToolbarEntry kMainToolbar[] = {
+    {"开始录象", "开始屏幕录象", 11},
+    {"播放录象", "播放录象文件", 10},
+    {nullptr, nullptr, -1},
+    {"全屏截图", "全屏截图", 18},
+    {"窗口截图", "活动窗口截图", 15},
+    {"自由截图", "指定范围截图", 8},
+    {nullptr, nullptr, -1},
+    {"保存图片", "保存截屏图片", 2},
+    {"清除图片", "清除截屏图片", 13},
+    {nullptr, nullptr, -1},
+    {"图片处理", "打开图片处理器", 20},
+    {nullptr, nullptr, -1},
+    {"选项", "选项", 12},
+    {nullptr, nullptr, -1},
+    {"关于", "关于本程序", 19},
+    {"退出", "退出本程序", 17},
+};
+
+constexpr int kAboutButton = 14;
+constexpr int kExitButton = 15;
+
+// One menu item; an entry without a name is a separator line.
+struct MenuItemEntry {
+    const char* name;
+    const char* caption;
+    void (MainWindow::*handler)();
+};
+
+struct MenuEntry {
+    const char* name;
+    const char* title;
+    std::initializer_list<MenuItemEntry> items;
+};
+
+const MenuEntry kMenus[] = {
+    {"CaptureMenu",
+     "捕获操作",
+     {{"StartRecordingItem", "开始录象", &MainWindow::OnStartRecordingMenu},
+      {"PlayRecordingItem", "播放录象", &MainWindow::PlayRecording},
+      {nullptr, nullptr, nullptr},
+      {"FullScreenShotItem", "全屏截图", &MainWindow::OnFullScreenShotMenu},
+      {"WindowShotItem", "窗口截图", &MainWindow::OnWindowShotMenu},
+      {"RegionShotItem", "选取截图", &MainWindow::OnRegionShotMenu},
+      {nullptr, nullptr, nullptr},
+      {"ExitItem", "退出程序", &MainWindow::ExitProgram}}},
+    {"PictureMenu",
+     "图片操作",
+     {{"ImageEditorItem", "图片处理", &MainWindow::OpenImageEditor},
+      {nullptr, nullptr, nullptr},
+      {"SavePictureItem", "保存图片", &MainWindow::OnSavePictureMenu},
+      {"ClearPictureItem", "清除图片", &MainWindow::ClearShot}}},
+    {"SettingsMenu",
+     "程序设置",
+     {{"SoundOptionsItem", "录音选项", &MainWindow::OpenSoundSettings},
+      {nullptr, nullptr, nullptr},
+      {"SaveOptionsItem", "保存选项", &MainWindow::OpenSaveOptionsTab},
+      {nullptr, nullptr, nullptr},
+      {"HotkeyOptionsItem", "热键选项", &MainWindow::OpenHotkeyOptionsTab}}},
+    {"HelpMenu", "帮助", {{"AboutItem", "关于", &MainWindow::OnAboutMenu}}},
+};
+
+}  // namespace
+
+MainWindow::MainWindow(const QString& programFolder) : programFolder_(programFolder) {
+    setObjectName("MainWindow");
+    setWindowTitle("屏幕VexcapV1.3.0");
+
+    // The client area gets an X window of its own, so that its size can be checked from outside
+    // the program as well.
+    clientArea_ = new QWidget(this);
+    clientArea_->setObjectName("ClientArea");
+    clientArea_->setAttribute(Qt::WA_NativeWindow);
+    // Keeps the picture view's sizes positive, whatever the user drags the window to.
+    clientArea_->setMinimumSize(160, 120);
+    setCentralWidget(clientArea_);
+
+    createMenus();
+    createPictureView();
+    createToolbar();
+
+    clientArea_->installEventFilter(this);
+    resize(675, 479);
+    move(50, 50);
+}
+
+void MainWindow::createMenus() {
+    for (const MenuEntry& entry : kMenus) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(entry.title));
+        menu->setObjectName(entry.name);
+        for (const MenuItemEntry& item : entry.items) {
+            if (!item.name) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+            action->setObjectName(item.name);
+            connect(action, &QAction::triggered, this, [this, handler = item.handler] { (this->*handler)(); });
+        }
+    }
+}
+
+void MainWindow::createPictureView() {
+    toolbarRule_ = new QFrame(clientArea_);
+    toolbarRule_->setObjectName("ToolbarRule");
+    toolbarRule_->setFrameShape(QFrame::HLine);
+    toolbarRule_->setFrameShadow(QFrame::Sunken);
+    toolbarRule_->setGeometry(-5, 37, 797, 6);
+
+    shotFrame_ = new QFrame(clientArea_);
+    shotFrame_->setObjectName("ShotFrame");
+    shotFrame_->setGeometry(0, 42, 552, 324);
+    shotFrame_->setBackgroundRole(QPalette::Mid);
+    shotFrame_->setAutoFillBackground(true);
+
+    shotCanvas_ = new Canvas(shotFrame_);
+    shotCanvas_->setObjectName("ShotCanvas");
+    shotCanvas_->setGeometry(0, 0, 38, 36);
+
+    shotVerticalScrollBar_ = new ShotScrollBar(Qt::Vertical, clientArea_);
+    shotVerticalScrollBar_->setObjectName("ShotVerticalScrollBar");
+    shotVerticalScrollBar_->setGeometry(554, 41, 16, 320);
+    connect(shotVerticalScrollBar_, &QScrollBar::valueChanged, this, &MainWindow::OnMainVerticalScroll);
+
+    shotHorizontalScrollBar_ = new ShotScrollBar(Qt::Horizontal, clientArea_);
+    shotHorizontalScrollBar_->setObjectName("ShotHorizontalScrollBar");
+    shotHorizontalScrollBar_->setGeometry(0, 368, 552, 16);
+    connect(shotHorizontalScrollBar_, &QScrollBar::valueChanged, this, &MainWindow::OnMainHorizontalScroll);
+
+    versionBox_ = new QLineEdit("2", clientArea_);
+    versionBox_->setObjectName("VersionBox");
+    versionBox_->setGeometry(576, 72, 40, 16);
+    versionBox_->hide();
+}
+
+void MainWindow::createToolbar() {
+    mainToolbar_ = new QToolBar(clientArea_);
+    mainToolbar_->setObjectName("MainToolbar");
+    mainToolbar_->setMovable(false);
+    mainToolbar_->setFloatable(false);
+    mainToolbar_->setIconSize(kToolbarPictureSize);
+    mainToolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    mainToolbar_->setGeometry(0, 0, 794, 40);
+
+    int index = 0;
+    for (const ToolbarEntry& entry : kMainToolbar) {
+        if (!entry.caption) {
+            mainToolbar_->addSeparator();
+        } else {
+            QAction* action = mainToolbar_->addAction(
+                QIcon(QPixmap::fromImage(ToolbarPicture(entry.picture))), QString::fromUtf8(entry.caption));
+            action->setToolTip(QString::fromUtf8(entry.hint));
+            connect(action, &QAction::triggered, this, [this, index] { OnMainToolbarButton(index); });
+        }
+        ++index;
+    }
+
+    // Buttons of one width, as wide as the widest caption needs, give an even row.
+    int buttonWidth = 0;
+    for (QAction* action : mainToolbar_->actions()) {
+        if (QWidget* button = mainToolbar_->widgetForAction(action); button && !action->isSeparator()) {
+            buttonWidth = std::max(buttonWidth, button->sizeHint().width());
+        }
+    }
+    for (QAction* action : mainToolbar_->actions()) {
+        if (QWidget* button = mainToolbar_->widgetForAction(action); button && !action->isSeparator()) {
+            button->setFixedWidth(buttonWidth);
+        }
+    }
+}
+
+int MainWindow::clientWidth() const { return clientArea_->width(); }
+
+int MainWindow::clientHeight() const { return clientArea_->height(); }
+
+void MainWindow::OnMainWindowCreated() {
+    // 1. The skin is attached here.
+
+    // 2. A client area 450 pixels high below the menu bar; the width stays the form's. The
+    // layout is brought up to date first, since the window may not have been shown yet.
+    layout()->invalidate();
+    layout()->activate();
+    resize(width(), height() + kStartClientHeight - clientHeight());
+
+    // 3.-4. The working folders beside the program.
+    ensureWorkingFolder("录象文件");
+    ensureWorkingFolder("截屏文件");
+
+    // 5. The sound options are read from "配置.ini" (or first written to it) here.
+
+    // 6.
+    Globals().isRecording = 0;
+
+    // 7. No picture.
+    shotCanvas_->resize(2, 2);
+
+    // 8.-9. The four hotkeys are registered here and their message routed to OnHotkey.
+
+    // 10. The update check runs here.
+
+    // 11.
+    EndFindFile();
+}
+
+void MainWindow::ensureWorkingFolder(const QString& name) {
+    const QString path = programFolder_ + "/" + name;
+    if (FindFile(path, kFolderAttribute) != name) CreateFolder(path);
+}
+
+void MainWindow::OnMainWindowResized() {
+    const QSize client(clientWidth(), clientHeight());
+
+    // 1.
+    shotFrame_->setGeometry(ShotFrameRect(shotFrame_->geometry(), client));
+    // 2.
+    toolbarRule_->setGeometry(ToolbarRuleRect(toolbarRule_->geometry(), width()));
+    // 3.
+    shotHorizontalScrollBar_->setGeometry(
+        ShotHorizontalBarRect(shotHorizontalScrollBar_->geometry(), client, shotFrame_->width()));
+    // 4.
+    shotVerticalScrollBar_->setGeometry(
+        ShotVerticalBarRect(shotVerticalScrollBar_->geometry(), client, shotFrame_->geometry()));
+    // 5.
+    shotCanvas_->move(0, 0);
+    // 6.
+    updateShotScrollMaxima();
+    // 7.
+    shotHorizontalScrollBar_->setValue(0);
+    shotVerticalScrollBar_->setValue(0);
+}
+
+void MainWindow::updateShotScrollMaxima() {
+    shotHorizontalScrollBar_->setMaxPosition(ShotScrollMaximum(shotCanvas_->width(), shotFrame_->width()));
+    shotVerticalScrollBar_->setMaxPosition(ShotScrollMaximum(shotCanvas_->height(), shotFrame_->height()));
+    // A page is one frame's worth, which also sizes the bars' handles.
+    shotHorizontalScrollBar_->setPageStep(std::max(1, shotFrame_->width()));
+    shotVerticalScrollBar_->setPageStep(std::max(1, shotFrame_->height()));
+}
+
+void MainWindow::OnMainVerticalScroll() {
+    if (ShotCanvasScrolls(shotCanvas_->height(), shotFrame_->height())) {
+        shotCanvas_->move(shotCanvas_->x(), -shotVerticalScrollBar_->value());
+    }
+}
+
+void MainWindow::OnMainHorizontalScroll() {
+    if (ShotCanvasScrolls(shotCanvas_->width(), shotFrame_->width())) {
+        shotCanvas_->move(-shotHorizontalScrollBar_->value(), shotCanvas_->y());
+    }
+}
+
+void MainWindow::releaseWindowResources() {
+    // 1. The capture overlay goes with the window.
+    if (captureOverlay_) {
+        captureOverlay_->close();
+        captureOverlay_->deleteLater();
+        captureOverlay_ = nullptr;
+    }
+    // 2. The hotkeys, in the order they were registered.
+    const GlobalState& g = Globals();
+    const auto handle = quintptr(winId());
+    UnregisterHotkey(handle, g.fullScreenHotkeyId);
+    UnregisterHotkey(handle, g.windowHotkeyId);
+    UnregisterHotkey(handle, g.regionHotkeyId);
+    UnregisterHotkey(handle, g.stopHotkeyId);
+}
+
+void MainWindow::OnMainWindowClosing() { releaseWindowResources(); }
+
+void MainWindow::ExitProgram() {
+    releaseWindowResources();
+    EndProgram(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    OnMainWindowClosing();
+    event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == clientArea_ && event->type() == QEvent::Resize) OnMainWindowResized();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::OnMainToolbarButton(int buttonIndex) {
+    // The separators (2, 6, 9, 11, 13) have no action; the other buttons' commands are wired
+    // here as they are built.
+    switch (buttonIndex) {
+    case kAboutButton:
+        openAboutWindow();
+        break;
+    case kExitButton:
+        ExitProgram();
+    default:
+        break;
+    }
+}
+
+void MainWindow::openAboutWindow() {
+    AboutWindow about;  // modal, with no owner
+    about.exec();
+}
+
+void MainWindow::OnAboutMenu() { openAboutWindow(); }
+
+// Menu commands whose code is built separately.
+void MainWindow::OnStartRecordingMenu() {}
+void MainWindow::PlayRecording() {}
+void MainWindow::OnFullScreenShotMenu() {}
+void MainWindow::OnWindowShotMenu() {}
+void MainWindow::OnRegionShotMenu() {}
+void MainWindow::OpenImageEditor() {}
+void MainWindow::OnSavePictureMenu() {}
+void MainWindow::ClearShot() {}
+void MainWindow::OpenSoundSettings() {}
+void MainWindow::OpenSaveOptionsTab() {}
+void MainWindow::OpenHotkeyOptionsTab() {}

@@ -1,0 +1,17 @@
+#pragma once
+// A scroll bar of the picture view. Its maximum position follows the canvas and may be 3 or
+// less, even negative for a small canvas; the bar keeps that number exactly and shows a range
+// that also holds 0, so that position 0 is always a valid position.
+#include <QScrollBar>
+
+class ShotScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    ShotScrollBar(Qt::Orientation orientation, QWidget* parent);
+
+    void setMaxPosition(int maximum);
+    int maxPosition() const { return maxPosition_; }
+
+private:
+    int maxPosition_;
+};

@@ -1,0 +1,58 @@
+# The recorder copied alone into an empty folder: it makes its two folders, shows its main window
+# with a client area 450 pixels high below the menu bar, and ends with exit code 0 and exactly one
+# release of its program-wide record, both when its window is closed and through the toolbar's
+# exit button.
+app=$(install_app)
+trace="$WORK/exit.trace"
+export VEXCAP_EXIT_TRACE="$trace"
+title="屏幕VexcapV1.3.0"
+
+# start_recorder: starts the recorder and sets $pid and $win.
+start_recorder() {
+  : >"$trace"
+  spawn "$app"
+  pid=$!
+  win=$(wait_window "$title")
+}
+
+# expect_clean_exit HOW: the recorder ended with code 0 after one release.
+expect_clean_exit() {
+  local rc
+  rc=$(wait_exit "$pid" 20)
+  [ "$rc" = 0 ] || fail "$1: exit code $rc"
+  [ "$(cat "$trace")" = "ReleaseGlobals" ] || fail "$1: exit trace is '$(cat "$trace")'"
+}
+
+# --- Closing the window through the window manager ---
+start_recorder
+[ -d "$WORK/app/录象文件" ] || fail "recordings folder not created"
+[ -d "$WORK/app/截屏文件" ] || fail "screenshots folder not created"
+[ "$(xdotool getwindowname "$win")" = "$title" ] || fail "title is '$(xdotool getwindowname "$win")'"
+
+read -r _ _ width height < <(client_geometry "$win")
+# The client area has an X window of its own: a direct child as wide as the window that runs from
+# the bottom of the menu bar to the bottom of the window.
+read -r cw ch cx cy < <(xwininfo -id "$win" -children |
+  sed -n 's/^ *0x[0-9a-f]* .*  \([0-9]*\)x\([0-9]*\)+\(-\?[0-9]*\)+\(-\?[0-9]*\)  .*/\1 \2 \3 \4/p' |
+  awk -v w="$width" -v h="$height" '$1 == w && $4 > 0 && $4 + $2 == h' | head -n 1)
+[ -n "${ch:-}" ] || fail "no client area window below a menu bar in a ${width}x${height} window"
+[ "$ch" = 450 ] || fail "client area is $ch pixels high (menu bar $cy, window $height)"
+[ "$cx" = 0 ] || fail "client area at x $cx"
+[ "$width" = 675 ] || fail "window is $width pixels wide"
+
+xdotool windowactivate --sync "$win"
+xdotool key --clearmodifiers alt+F4
+expect_clean_exit "closing the window"
+
+# --- The toolbar's exit button ---
+start_recorder
+xdotool windowactivate --sync "$win"
+sleep 0.5  # let the first frame be drawn before the screen is read
+read -r wx wy _ _ < <(client_geometry "$win")
+capture_root "$WORK/screen.png"
+# The exit picture is the only one with its door colour; click the middle of it.
+read -r bx by < <(/usr/bin/convert "$WORK/screen.png" -crop "${width}x80+${wx}+${wy}" +repage txt:- |
+  grep -i '#A0522D' | awk -F'[,:]' '{x += $1; y += $2; n++} END {if (n) printf "%d %d\n", x / n, y / n}')
+[ -n "${bx:-}" ] || fail "exit button not found on the screen"
+xdotool mousemove $((wx + bx)) $((wy + by)) click 1
+expect_clean_exit "the exit button"
