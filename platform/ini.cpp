@@ -114,12 +114,13 @@ std::optional<QByteArray> UpdatedContent(const QByteArray& content, const QStrin
                                          const QString& keyName, const QString& value) {
     const QString section = TrimIniText(sectionName);
     const QString key = TrimIniText(keyName);
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return std::nullopt;
+    if (HasLineBreak(sectionName) || HasLineBreak(keyName) || HasLineBreak(value)) return std::nullopt;
     if (key.isEmpty() || key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char('[')))
         return std::nullopt;
     const auto sectionBytes = ToGbkExact(section);
     const auto keyBytes = ToGbkExact(key);
-    const auto valueBytes = ToGbkExact(value);
+    // Stored as it will read back: blanks around a value do not survive reading anyway.
+    const auto valueBytes = ToGbkExact(TrimIniText(value));
     if (!sectionBytes || !keyBytes || !valueBytes) return std::nullopt;
 
     const std::vector<IniLine> lines = ParseLines(content);

@@ -2,7 +2,7 @@
 // INI files with the behaviour of the Windows profile functions, stored as GBK bytes.
 // Section and key names match without regard to ASCII case; writing creates file, section
 // and key as needed, replaces a value where it stands and keeps every other line byte for byte.
-// Names and values are trimmed of blanks on both sides; only the first section of a name is
+// Names and values are trimmed of blanks on both sides (values are also stored so); only the first section of a name is
 // used; a line without "=" is a key with an empty value; ";" starts no comment (a line
 // ";x=1" is the key ";x"). New lines take the file's line end (CR LF in a new file).
 #include <QByteArray>

@@ -102,6 +102,15 @@ TEST(Compression, TruncatedOrEmptyInputIsRefused) {
     }
 }
 
+TEST(Compression, AllocationProbeSeesTheResult) {
+    // The probe must see allocations in this build (sanitizers bring their own operator new),
+    // or the two tests below would pass without looking.
+    const ByteBlock packed = CompressBytes(ByteBlock(2'000'000, 1));
+    AllocationProbe probe;
+    ASSERT_TRUE(DecompressBytes(packed).has_value());
+    EXPECT_GE(probe.largest(), 2'000'000u);
+}
+
 TEST(Compression, ForgedSizeOverTheLimitIsRefusedWithoutAllocating) {
     struct Case {
         std::uint64_t claimed;

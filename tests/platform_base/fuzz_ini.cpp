@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <QList>
+
 #include "platform/ini.h"
 #include "platform/text.h"
 
@@ -63,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(FindIniValue(updated, section, key) == TrimIniText(value));
     Check(SetIniValue(updated, section, key, value) == updated);
-    // A replaced value changes one line; a new key adds one (and may end the last line);
-    // a new section adds two.
-    CheckLinesKept(content, updated, 1, before ? 1 : 3);
+    // A replaced value changes one line. A new key or section adds one or two lines, and
+    // may end an unended last line (which then differs, and an empty piece follows it).
+    CheckLinesKept(content, updated, 1, before ? 1 : 4);
     return 0;
 }

@@ -162,7 +162,7 @@ TEST(IniContent, NewSectionsAndKeysFollowTheFilesLineEnds) {
         {"[Save]\r\nMode=  bmp   \r\n", "[Save]\r\nMode=  jpg\r\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SetIniValue(c.before, U("Save"), U("Mode"), U("jpg")), c.after) << c.before.toStdString();
+        EXPECT_EQ(SetIniValue(c.before, U("Save"), U("Mode"), U(" jpg\t")), c.after) << c.before.toStdString();
         EXPECT_EQ(FindIniValue(c.after, U("save"), U("mode")), U("jpg"));
     }
 }
@@ -216,6 +216,7 @@ TEST(IniContent, EntriesThatCannotBeStoredLeaveTheContentAlone) {
         {U("Save"), U("  "), U("x")},
         {U("Save"), U("[k]"), U("x")},
         {U("Sa\nve"), U("Path"), U("x")},
+        {U("Save"), U("Path\r"), U("x")},  // even where trimming would drop it
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SetIniValue(content, c.section, c.key, c.value), content)
