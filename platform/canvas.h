@@ -62,6 +62,10 @@ private:
 
     mutable QImage image_;  // what the canvas shows
     QImage background_;     // what ClearCanvas shows again, at its own size
+    // image_ as 32-bit pixels, which the window system paints without converting; the
+    // changed part is brought up to date when painting.
+    QImage shown_;
+    QRect stale_;
     BackgroundMode backgroundMode_ = BackgroundMode::TopLeft;
     QPen pen_;
     QColor fill_ = Qt::white;

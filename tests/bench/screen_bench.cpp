@@ -48,8 +48,8 @@ void ConversionOnly(benchmark::State& state) {
 }
 BENCHMARK(ConversionOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One player frame: the whole picture drawn onto the canvas, then painted as the window
-// system would (into a 32-bit backing image).
+// One player frame: the whole picture drawn onto the canvas (argument 1: and painted as the
+// window system would, into a 32-bit backing image).
 void CanvasFrame(benchmark::State& state) {
     Canvas canvas;
     MoveControl(canvas, 0, 0, 1920, 1080);
@@ -58,11 +58,11 @@ void CanvasFrame(benchmark::State& state) {
     QImage backing(1920, 1080, QImage::Format_RGB32);
     for (auto _ : state) {
         canvas.drawPictureBytes(frame);
-        canvas.render(&backing);
+        if (state.range(0) != 0) canvas.render(&backing);
         benchmark::DoNotOptimize(backing.constBits());
     }
 }
-BENCHMARK(CanvasFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CanvasFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CanvasPictureBytesCopy(benchmark::State& state) {
     Canvas canvas;

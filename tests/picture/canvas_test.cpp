@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPen>
+#include <functional>
 
 #include "picture_fixtures.h"
 #include "platform/canvas.h"
@@ -329,4 +330,29 @@ TEST(Canvas, DrawPictureBytesIsAWholeFrameAtItsPlace) {
     damaged.resize(60);
     canvas.drawPictureBytes(damaged);
     EXPECT_EQ(canvas.image(), PatternImage(5, 4)) << "damaged bytes draw nothing";
+}
+
+TEST(Canvas, PaintingShowsWhatTheCanvasHolds) {
+    // The window system is painted from a separate 32-bit copy, refreshed for changed parts only:
+    // after every kind of change the painted widget must equal the canvas's picture.
+    Canvas canvas;
+    SizeCanvas(canvas, 6, 5);
+    const auto pointer = LoadPicture(PointerFile());
+    ASSERT_TRUE(pointer);
+    const auto painted = [&canvas] { return canvas.grab().toImage().convertToFormat(QImage::Format_BGR888); };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"background", [&] { canvas.setBackgroundImage(PatternImage(5, 5)); }},
+        {"picture", [&] { DrawPicture(canvas, PictureOf(Filled(2, 2, qRgb(1, 2, 3))), 3, 3); }},
+        {"pointer", [&] { DrawPicture(canvas, *pointer, 1, 0); }},
+        {"rectangle", [&] { DrawRectangle(canvas, 0, 0, 4, 3); }},
+        {"frame", [&] { canvas.drawPictureBytes(ImageToPictureBytes(PatternImage(2, 3)), 4, 1); }},
+        {"grown", [&] { MoveControl(canvas, {}, {}, 8, 7); }},
+        {"clear", [&] { ClearCanvas(canvas); }},
+        {"shrunk", [&] { MoveControl(canvas, {}, {}, 3, 2); }},
+        {"image", [&] { canvas.setImage(PatternImage(3, 2)); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        EXPECT_EQ(painted(), canvas.image()) << "after " << name;
+    }
 }
