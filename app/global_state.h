@@ -5,9 +5,12 @@
 #include <QString>
 #include <atomic>
 
+#include "editor/editor_state.h"
 #include "platform/bytes.h"
 
-struct GlobalState {
+// The image editor's fields (undo and redo, the adjust and resize dialogs' state) come from
+// EditorState, which the editor's windows take by reference.
+struct GlobalState : EditorState {
     // One recording: written by the user-interface thread when a recording starts, then used
     // by the recorder thread; afterwards the user-interface thread writes only stopRequested.
     int isRecording = 0;
@@ -32,27 +35,6 @@ struct GlobalState {
     int isDragging = 0;
     int dragEndX = 0;
     int dragEndY = 0;
-
-    // Image editor: one-step undo and redo, and the adjust mode chosen before the dialog opens.
-    ByteBlock undoPicture;
-    int lastOpResized = 0;
-    int undoWidth = 0;
-    int undoHeight = 0;
-    int redoWidth = 0;
-    int redoHeight = 0;
-    ByteBlock redoPicture;
-    int selectedAdjustMode = 0;
-
-    // One opening of the adjust dialog.
-    int rotationAngle = 0;
-    int verticalFlipPending = 0;
-    int horizontalFlipPending = 0;
-    int flipExtent = 0;
-
-    // Resize dialog.
-    int widthBoxActive = 0;
-    float aspectRatio = 0.0f;
-    int heightBoxActive = 0;
 
     // Save options as read when the options window last opened.
     QString savedMethod;

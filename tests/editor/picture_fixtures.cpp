@@ -1,0 +1,77 @@
+#include "picture_fixtures.h"
+
+#include <ostream>
+
+PictureBytes PictureOf(int width, int height, const std::function<Rgb(int, int)>& pixel, std::uint8_t padding) {
+    PictureBytes picture = MakePictureBytes(width, height);
+    const int stride = PictureStride(width);
+    for (int r = 0; r < height; ++r) {
+        std::uint8_t* row = picture.data() + kPictureHeaderSize + std::size_t(r) * std::size_t(stride);
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = pixel(x, r);
+            row[3 * x] = std::uint8_t(c.blue);
+            row[3 * x + 1] = std::uint8_t(c.green);
+            row[3 * x + 2] = std::uint8_t(c.red);
+        }
+        for (int i = 3 * width; i < stride; ++i) row[i] = padding;
+    }
+    return picture;
+}
+
+PictureBytes UniformPicture(int width, int height, Rgb colour, std::uint8_t padding) {
+    return PictureOf(width, height, [&](int, int) { return colour; }, padding);
+}
+
+PictureBytes RandomPicture(int width, int height, std::uint32_t seed, std::uint8_t padding) {
+    std::uint32_t state = seed * 2654435761u + 1;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    auto level = [&]() -> int {
+        const std::uint32_t v = next();
+        switch (v % 8) {
+        case 0: return 0;
+        case 1: return 255;
+        case 2: return 1 + int((v >> 8) % 3);     // near the low end
+        case 3: return 252 + int((v >> 8) % 4);   // near the high end
+        default: return int((v >> 8) % 256);
+        }
+    };
+    return PictureOf(width, height, [&](int, int) {
+        Rgb c{level(), level(), level()};
+        switch (next() % 6) {  // ties between channels
+        case 0: c.green = c.red; break;
+        case 1: c.blue = c.red; break;
+        case 2: c.blue = c.green; break;
+        case 3: c.green = c.blue = c.red; break;
+        default: break;
+        }
+        return c;
+    }, padding);
+}
+
+Rgb PixelAt(const PictureBytes& picture, int x, int storedRow) {
+    const int width = PictureBytesWidth(picture);
+    const std::uint8_t* p = picture.data() + kPictureHeaderSize +
+                            std::size_t(storedRow) * std::size_t(PictureStride(width)) + 3 * std::size_t(x);
+    return {p[2], p[1], p[0]};
+}
+
+std::vector<std::uint8_t> PaddingBytes(const PictureBytes& picture) {
+    const int width = PictureBytesWidth(picture);
+    const int height = PictureBytesHeight(picture);
+    const int stride = PictureStride(width);
+    std::vector<std::uint8_t> padding;
+    for (int r = 0; r < height; ++r) {
+        const std::uint8_t* row = picture.data() + kPictureHeaderSize + std::size_t(r) * std::size_t(stride);
+        padding.insert(padding.end(), row + 3 * width, row + stride);
+    }
+    return padding;
+}
+
+void PrintTo(const Rgb& colour, std::ostream* out) {
+    *out << "(" << colour.red << ", " << colour.green << ", " << colour.blue << ")";
+}
