@@ -2,7 +2,8 @@
 // on desktop-like frame data (what the recorder stages: the changed byte span of every pixel
 // row of each frame, after a first full screen).
 //
-//   compression_bench [--block_mb=160] [benchmark options]
+//   compression_bench [--block_mb=N (at most the 160,000,000 of a recording block)] [benchmark options]
+//   compression_bench --save_frame=FILE.png   (one frame of the test desktop, to look at)
 #include <benchmark/benchmark.h>
 #include <zstd.h>
 
@@ -11,29 +12,45 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "platform/compression.h"
 
 namespace {
 
-std::size_t blockBytes = 160u << 20;
+std::size_t blockBytes = kMaxBlockBytes;
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// A desktop: gradient wallpaper, a "photo" made of soft noise, and windows with title bars
-// and text. `step` moves the things that change while someone works: typed text, a
-// scrolling list, a dragged window, a ticking clock.
+// A photo as wallpaper: smooth colours with the per-pixel noise of a camera, which is what
+// keeps real screens from compressing like flat colour.
+const QImage& Wallpaper() {
+    static const QImage wallpaper = [] {
+        QImage image(kWidth, kHeight, QImage::Format_BGR888);
+        QRandomGenerator noise(11);
+        for (int y = 0; y < kHeight; ++y) {
+            std::uint8_t* row = image.scanLine(y);
+            for (int x = 0; x < kWidth; ++x) {
+                const int n = int(noise.bounded(5)) - 2;
+                row[3 * x] = std::uint8_t(std::clamp(120 + y / 12 + n, 0, 255));
+                row[3 * x + 1] = std::uint8_t(std::clamp(80 + x / 16 + (x * y / 9000) % 40 + n, 0, 255));
+                row[3 * x + 2] = std::uint8_t(std::clamp(40 + (x + y) / 20 + n, 0, 255));
+            }
+        }
+        return image;
+    }();
+    return wallpaper;
+}
+
+// A desktop: photo wallpaper, a picture, and windows with title bars and text. `step` moves
+// the things that change while someone works: typed text, a scrolling list, a dragged
+// window, a ticking clock.
 QImage DesktopFrame(int step) {
-    QImage image(kWidth, kHeight, QImage::Format_BGR888);
+    QImage image = Wallpaper().copy();
     QPainter p(&image);
-    QLinearGradient wallpaper(0, 0, 0, kHeight);
-    wallpaper.setColorAt(0, QColor(30, 60, 120));
-    wallpaper.setColorAt(1, QColor(90, 140, 200));
-    p.fillRect(image.rect(), wallpaper);
 
     QRandomGenerator photoNoise(7);
     for (int y = 0; y < 300; y += 4)
@@ -100,8 +117,8 @@ const ByteBlock& Corpus() {
             QImage frame = DesktopFrame(step);
             AppendChangedRows(out, previous, frame, static_cast<std::uint32_t>(step * 40));
             // Now and then the whole screen changes (another program comes to the front).
-            previous = step % 40 == 39 ? QImage(kWidth, kHeight, QImage::Format_BGR888) : frame;
-            if (step % 40 == 39) previous.fill(Qt::black);
+            previous = frame;
+            if (step % 120 == 119) previous.fill(Qt::black);
         }
         out.resize(blockBytes);
         return out;
@@ -157,7 +174,10 @@ void BM_DecompressBytes(benchmark::State& state) {
     const ByteBlock packed = CompressBytes(Corpus());
     for (auto _ : state) {
         const auto out = DecompressBytes(packed);
-        if (!out || out->size() != Corpus().size()) state.SkipWithError("round trip failed");
+        if (!out || out->size() != Corpus().size()) {
+            state.SkipWithError("round trip failed");
+            break;
+        }
         benchmark::DoNotOptimize(out->data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Corpus().size()));
@@ -168,10 +188,14 @@ BENCHMARK(BM_DecompressBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--block_mb=", 11) == 0) blockBytes = std::strtoull(argv[i] + 11, nullptr, 10) << 20;
+        if (std::strncmp(argv[i], "--block_mb=", 11) == 0)
+            blockBytes = std::min<std::size_t>(kMaxBlockBytes, std::strtoull(argv[i] + 11, nullptr, 10) << 20);
     }
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);  // fonts for the text on the frames
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--save_frame=", 13) == 0) return DesktopFrame(45).save(QString::fromLocal8Bit(argv[i] + 13)) ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
