@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QPainter>
 #include <cstring>
 #include <limits>
 
@@ -32,18 +31,17 @@ bool LooksLikeCursorFile(ByteView bytes) {
 
 constexpr int kMaxCursorSide = 1024;
 
-std::optional<Picture> DecodeCursorPng(ByteView data) {
-    QImage png;
-    if (!png.loadFromData(data.data(), qsizetype(data.size()), "PNG")) return std::nullopt;
-    png = png.convertToFormat(QImage::Format_ARGB32);
-    Picture picture{QImage(png.size(), QImage::Format_BGR888), QImage(png.size(), QImage::Format_Mono), {}};
+// An image with an alpha channel: its (nearly) clear pixels become the transparent mask.
+Picture WithTransparency(const QImage& source) {
+    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    Picture picture{QImage(argb.size(), QImage::Format_BGR888), QImage(argb.size(), QImage::Format_Mono), {}};
     picture.transparent.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     picture.transparent.fill(0);
     picture.image.fill(Qt::black);
-    for (int y = 0; y < png.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(png.constScanLine(y));
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         std::uint8_t* out = picture.image.scanLine(y);
-        for (int x = 0; x < png.width(); ++x) {
+        for (int x = 0; x < argb.width(); ++x) {
             if (qAlpha(row[x]) < 128) {
                 picture.transparent.setPixel(x, y, 1);
                 continue;
@@ -54,6 +52,12 @@ std::optional<Picture> DecodeCursorPng(ByteView data) {
         }
     }
     return picture;
+}
+
+std::optional<Picture> DecodeCursorPng(ByteView data) {
+    QImage png;
+    if (!png.loadFromData(data.data(), qsizetype(data.size()), "PNG")) return std::nullopt;
+    return WithTransparency(png);
 }
 
 std::optional<Picture> DecodeCursorFile(ByteView bytes) {
@@ -272,14 +276,7 @@ std::optional<Picture> LoadPicture(ByteView bytes) {
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) return std::nullopt;
-    // Transparent GIF pixels have no meaning on a 24-bit canvas: they come out black.
-    if (image.hasAlphaChannel()) {
-        QImage opaque(image.size(), QImage::Format_RGB32);
-        opaque.fill(Qt::black);
-        QPainter painter(&opaque);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        image = opaque;
-    }
-    return Picture{image.convertToFormat(QImage::Format_BGR888), {}, {}};
+    if (!image.hasAlphaChannel()) return Picture{image.convertToFormat(QImage::Format_BGR888), {}, {}};
+    // A GIF's transparent pixels leave the canvas unchanged when drawn, like a pointer's.
+    return WithTransparency(image);
 }

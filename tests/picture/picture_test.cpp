@@ -160,6 +160,20 @@ TEST(LoadPicture, ReadsPictureBytesBmpJpegAndGif) {
         ASSERT_EQ(picture->image.size(), QSize(2, 1));
         EXPECT_EQ((PixelAt(picture->image, 0, 0)), (Bgr{255, 255, 255}));
         EXPECT_EQ((PixelAt(picture->image, 1, 0)), (Bgr{0, 0, 0}));
+        EXPECT_TRUE(picture->transparent.isNull());
+    }
+    {
+        // The same with colour 0 transparent: that pixel leaves a canvas unchanged.
+        static const char gif[] =
+            "GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+            "!\xf9\x04\x01\x00\x00\x00\x00"
+            ",\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00;";
+        const auto picture = LoadPicture(View(gif, sizeof gif - 1));
+        ASSERT_TRUE(picture);
+        ASSERT_FALSE(picture->transparent.isNull());
+        EXPECT_EQ(picture->transparent.pixelIndex(0, 0), 1);
+        EXPECT_EQ(picture->transparent.pixelIndex(1, 0), 0);
+        EXPECT_EQ((PixelAt(picture->image, 1, 0)), (Bgr{0, 0, 0}));
     }
 }
 
