@@ -197,7 +197,9 @@ void EndFindFile() {
 }
 
 OutputFile::OutputFile(const QString& path) {
-    file_.reset(std::fopen(NativePath(path).constData(), "wb"));
+    // "e": close on exec, so that programs started meanwhile (a recording being played)
+    // do not inherit the file.
+    file_.reset(std::fopen(NativePath(path).constData(), "wbe"));
     failed_ = file_ == nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,20 @@ private:
     bool had_;
     QByteArray old_;
 };
+
+// The open-file flags of this process's descriptor for `path`, or -1.
+long long OpenFlagsOf(const QString& path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + fd) != target) continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (!info.open(QIODevice::ReadOnly)) return -1;
+        for (const QByteArray& line : info.readAll().split('\n')) {
+            if (line.startsWith("flags:")) return line.mid(6).trimmed().toLongLong(nullptr, 8);
+        }
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -206,6 +221,9 @@ TEST(Files, OutputFileWritesInSequenceAndRemembersFailures) {
     {
         OutputFile out(path);
         ASSERT_TRUE(out.isOpen());
+        const long long flags = OpenFlagsOf(path);
+        ASSERT_NE(flags, -1);
+        EXPECT_NE(flags & O_CLOEXEC, 0) << "programs started meanwhile must not inherit the file";
         EXPECT_TRUE(out.write(ByteView(reinterpret_cast<const std::uint8_t*>("head"), 4)));
         EXPECT_TRUE(out.write({}));
         EXPECT_TRUE(out.write(ByteView(reinterpret_cast<const std::uint8_t*>("tail"), 4)));
