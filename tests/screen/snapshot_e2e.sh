@@ -31,10 +31,30 @@ check_picture_bytes() {
 # pixel_difference A B: the number of pixels that differ (ImageMagick prints it on stderr).
 pixel_difference() { /usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true; }
 
-# check_display W H: paints the display, then compares our snapshot with import's.
+# start_display_without_shm WxH: a display lacking MIT-SHM, for the fallback path.
+start_display_without_shm() {
+  local fifo="$WORK/displayfd.$RANDOM"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset -extension MIT-SHM 3>"$fifo" \
+    >"$WORK/xvfb-noshm.log" 2>&1 &
+  VEXCAP_SESSION_PIDS+=($!)
+  local number=""
+  read -r -t 20 number <"$fifo" || true
+  rm -f "$fifo"
+  [ -n "$number" ] || return 1
+  export DISPLAY=":$number"
+  xdpyinfo | grep -q MIT-SHM && fail "the display still offers MIT-SHM"
+  return 0
+}
+
+# check_display W H [noshm]: paints the display, then compares our snapshot with import's.
 check_display() {
   local w=$1 h=$2
-  start_display "${w}x${h}" || fail "no display ${w}x${h}"
+  if [ "${3:-}" = noshm ]; then
+    start_display_without_shm "${w}x${h}" || fail "no display ${w}x${h} without MIT-SHM"
+  else
+    start_display "${w}x${h}" || fail "no display ${w}x${h}"
+  fi
   /usr/bin/convert -size "${w}x${h}" -seed 11 plasma:fractal -depth 8 "root_$w.ppm"
   # display ends with status 1 after setting the root window's picture; the colour count
   # below shows whether it took.
@@ -86,3 +106,4 @@ check_display() {
 
 check_display 1920 1080
 check_display 1021 613
+check_display 643 401 noshm
