@@ -139,15 +139,20 @@ ByteBlock ReadWholeFile(const QString& path) {
     if (!fd.valid()) return bytes;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return bytes;
-    // The size from fstat is a first guess only (files in /proc report 0, a file may grow).
-    bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 4096);
+    // The size from fstat is a first guess only (files in /proc report 0, a file may grow);
+    // whatever lies past it comes in through a small buffer, so that the usual exact guess
+    // never makes the block grow.
+    bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
     std::size_t used = 0;
     for (;;) {
-        if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+        std::uint8_t extra[65536];
+        const bool inBlock = used < bytes.size();
+        const ssize_t n = inBlock ? ::read(fd.get(), bytes.data() + used, bytes.size() - used)
+                                  : ::read(fd.get(), extra, sizeof extra);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return {};
         if (n == 0) break;
+        if (!inBlock) bytes.insert(bytes.end(), extra, extra + n);
         used += static_cast<std::size_t>(n);
     }
     bytes.resize(used);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "allocation_probe.h"
 #include "platform/files.h"
 #include "support/test_util.h"
 
@@ -159,7 +160,11 @@ TEST(Files, WholeFiles) {
     const ByteBlock bytes = PseudoRandomBytes(300'000, 4);
     ASSERT_TRUE(WriteWholeFile(path, bytes));
     EXPECT_TRUE(FileExists(path));
-    EXPECT_TRUE(ReadWholeFile(path) == bytes);
+    {
+        AllocationProbe probe;  // a recording is read whole: one block of its size, no more
+        EXPECT_TRUE(ReadWholeFile(path) == bytes);
+        EXPECT_EQ(probe.largest(), bytes.size());
+    }
 
     const ByteBlock shorter = {1, 2, 3};
     ASSERT_TRUE(WriteWholeFile(path, shorter));
