@@ -3,13 +3,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 int ShowMessage(const QString& text, int flags, const QString& title, QWidget* parent) {
     QMessageBox box(parent);
     box.setText(text);
-    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    box.setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     // The low four bits choose the buttons, the next four the icon.
     switch (flags & 0xf0) {

@@ -103,12 +103,17 @@ public:
     const XImage* grab() {
         const QSize size = rootSize();
         if (size.isEmpty()) return nullptr;
+        const bool freshImage = shmImage_ == nullptr || shmImage_->width != size.width() ||
+                                shmImage_->height != size.height();
         if (shmAvailable_ && ensureShmImage(size)) {
             // A failed XShmGetImage comes back as an error reply and a zero status.
             ErrorWatch watch(display_);
             if (XShmGetImage(display_, root(), shmImage_, 0, 0, AllPlanes) != 0) return shmImage_;
-            // The screen changed size between the two requests, or SHM stopped working.
             releaseImage();
+            // Failing on a segment attached just now means the server cannot use it (another
+            // handler may have swallowed the attach error): use XGetImage from now on. Otherwise
+            // the screen changed size between the two requests; the next call tries again.
+            if (freshImage) shmAvailable_ = false;
             return nullptr;
         }
         // Fallback for servers without MIT-SHM.
