@@ -1,6 +1,7 @@
 #pragma once
 // A canvas with two layers: its background picture and what has been drawn over it.
 // It keeps 24-bit pixels at exactly its own size and returns them as exact PictureBytes.
+// A resize keeps the top-left pixels and fills new area with fillColor() (white).
 #include <QColor>
 #include <QImage>
 #include <QPen>
@@ -34,8 +35,11 @@ public:
     // cheap path for showing a whole frame many times a second. Invalid bytes draw nothing.
     void drawPictureBytes(ByteView pictureBytes, int x = 0, int y = 0);
 
-    // Draws a picture at x, y stretched to width x height (its own size when omitted). A negative
-    // width drawn at x = width (or height at y = height) mirrors it into columns 0..width-1.
+    // Draws a picture at x, y stretched to width x height (its own size when omitted; smooth
+    // scaling when the size differs, an exact copy when not). A negative width drawn at
+    // x = width (or height at y = height) mirrors it into columns 0..width-1. Invert writes
+    // 255 - c for each colour value of the picture. A picture's transparent pixels leave the
+    // canvas as it is; its inverting pixels turn the canvas's c into 255 - c.
     void drawPicture(const Picture& picture, int x, int y, std::optional<int> width = {},
                      std::optional<int> height = {}, DrawMode mode = DrawMode::Copy);
     void drawRectangle(int x1, int y1, int x2, int y2);  // outline with the canvas's pen
@@ -78,7 +82,8 @@ void DrawPicture(Canvas& canvas, const Picture& picture, int x, int y,
 void ClearCanvas(Canvas& canvas);
 void DrawRectangle(Canvas& canvas, int x1, int y1, int x2, int y2);
 // Copies the rectangle of `source` (the whole source when no rectangle is given) into `target`
-// at 0, 0, where it stays as the target's picture.
+// at 0, 0, where it stays as the target's picture (drawn over its background; ClearCanvas wipes
+// it). The target keeps its size: the caller sizes it first. Empty rectangles copy nothing.
 void CopyCanvasArea(const Canvas& source, std::optional<QRect> area, Canvas& target);
 
 // MoveControl: omitted values keep the control's current ones.
