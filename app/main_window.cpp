@@ -188,19 +188,6 @@ void MainWindow::createToolbar() {
         }
         ++index;
     }
-
-    // Buttons of one width, as wide as the widest caption needs, give an even row.
-    int buttonWidth = 0;
-    for (QAction* action : mainToolbar_->actions()) {
-        if (QWidget* button = mainToolbar_->widgetForAction(action); button && !action->isSeparator()) {
-            buttonWidth = std::max(buttonWidth, button->sizeHint().width());
-        }
-    }
-    for (QAction* action : mainToolbar_->actions()) {
-        if (QWidget* button = mainToolbar_->widgetForAction(action); button && !action->isSeparator()) {
-            button->setFixedWidth(buttonWidth);
-        }
-    }
 }
 
 int MainWindow::clientWidth() const { return clientArea_->width(); }

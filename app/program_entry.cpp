@@ -1,6 +1,7 @@
 #include "app/program_entry.h"
 
 #include <QApplication>
+#include <QFont>
 
 #include "app/global_state.h"
 #include "app/main_window.h"
@@ -23,4 +24,11 @@ void ProgramEntry() {
 
     // 5.
     EndProgram(0);
+}
+
+void SetProgramFont() {
+    QFont font;
+    font.setFamilies({"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Sans Serif"});
+    font.setPixelSize(12);
+    QApplication::setFont(font);
 }

@@ -7,5 +7,5 @@ ShotScrollBar::ShotScrollBar(Qt::Orientation orientation, QWidget* parent)
 
 void ShotScrollBar::setMaxPosition(int maximum) {
     maxPosition_ = maximum;
-    setRange(std::min(0, maximum), std::max(0, maximum));
+    setRange(0, std::max(0, maximum));
 }

@@ -19,6 +19,7 @@
 #include "app/about_window.h"
 #include "app/global_state.h"
 #include "app/main_window.h"
+#include "app/program_entry.h"
 #include "app/shot_scroll_bar.h"
 #include "app/toolbar_pictures.h"
 #include "platform/canvas.h"
@@ -44,7 +45,10 @@ bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000) {
 class MainWindowTest : public testing::Test {
 protected:
     // Closing a window here must not post a quit that ends a later test's modal loop.
-    void SetUp() override { QApplication::setQuitOnLastWindowClosed(false); }
+    void SetUp() override {
+        QApplication::setQuitOnLastWindowClosed(false);
+        SetProgramFont();
+    }
 
     void start() {
         window.OnMainWindowCreated();
@@ -147,11 +151,14 @@ TEST_F(MainWindowTest, EmptyViewGetsANegativeMaximumAndNeverMoves) {
     ShotScrollBar* bar = window.shotHorizontalScrollBar();
     EXPECT_EQ(bar->maxPosition(), 2 - 600 + 3);
     EXPECT_EQ(bar->value(), 0);
-    bar->setValue(-100);
-    EXPECT_EQ(bar->value(), -100);  // the bar accepts positions in its negative range
-    EXPECT_EQ(window.shotCanvas()->pos(), QPoint(0, 0));
-    window.shotVerticalScrollBar()->setValue(-50);
-    EXPECT_EQ(window.shotCanvas()->pos(), QPoint(0, 0));
+    // Nothing to scroll: whatever the bar is asked, it stays at 0 and the canvas stays put.
+    for (int position : {-100, 50}) {
+        bar->setValue(position);
+        window.shotVerticalScrollBar()->setValue(position);
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(window.shotCanvas()->pos(), QPoint(0, 0));
+    }
+    EXPECT_EQ(bar->maxPosition(), -595);
 }
 
 TEST_F(MainWindowTest, CanvasFollowsItsBarOnlyWhenStrictlyLargerThanTheFrame) {
@@ -229,6 +236,8 @@ TEST_F(MainWindowTest, ToolbarHoldsItsSixteenEntries) {
         lastRight = item->geometry().right();
     }
     EXPECT_LE(lastRight, 794);
+    // All of them show in the window as it starts.
+    EXPECT_LT(toolbar->mapTo(&window, QPoint(lastRight, 0)).x(), window.width());
 }
 
 struct MenuRow {

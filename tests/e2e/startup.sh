@@ -18,7 +18,8 @@ start_recorder() {
 # expect_clean_exit HOW: the recorder ended with code 0 after one release.
 expect_clean_exit() {
   local rc
-  rc=$(wait_exit "$pid" 20)
+  wait_exit "$pid" 20 >"$WORK/rc"  # not in a subshell: only this shell can wait for the recorder
+  rc=$(cat "$WORK/rc")
   [ "$rc" = 0 ] || fail "$1: exit code $rc"
   [ "$(cat "$trace")" = "ReleaseGlobals" ] || fail "$1: exit trace is '$(cat "$trace")'"
 }
