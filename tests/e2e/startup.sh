@@ -48,12 +48,20 @@ expect_clean_exit "closing the window"
 # --- The toolbar's exit button ---
 start_recorder
 xdotool windowactivate --sync "$win"
-sleep 0.5  # let the first frame be drawn before the screen is read
 read -r wx wy _ _ < <(client_geometry "$win")
-capture_root "$WORK/screen.png"
-# The exit picture is the only one with its door colour; click the middle of it.
-read -r bx by < <(/usr/bin/convert "$WORK/screen.png" -crop "${width}x80+${wx}+${wy}" +repage txt:- |
-  grep -i '#A0522D' | awk -F'[,:]' '{x += $1; y += $2; n++} END {if (n) printf "%d %d\n", x / n, y / n}')
+# find_exit_button: the exit picture is the only one with its door colour; prints the middle of
+# it relative to the window, or nothing while the toolbar has not been drawn yet.
+find_exit_button() {
+  capture_root "$WORK/screen.png"
+  /usr/bin/convert "$WORK/screen.png" -crop "${width}x80+${wx}+${wy}" +repage txt:- |
+    grep -i '#A0522D' | awk -F'[,:]' '{x += $1; y += $2; n++} END {if (n) printf "%d %d\n", x / n, y / n}'
+}
+bx=""
+for _ in $(seq 1 40); do
+  read -r bx by < <(find_exit_button) || true
+  [ -n "$bx" ] && break
+  sleep 0.25
+done
 [ -n "${bx:-}" ] || fail "exit button not found on the screen"
 xdotool mousemove $((wx + bx)) $((wy + by)) click 1
 expect_clean_exit "the exit button"
