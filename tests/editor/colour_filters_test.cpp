@@ -109,7 +109,7 @@ TEST(ColourFilters, PixelExamples) {
 }
 
 TEST(ColourFilters, ChannelShiftTouchesOnlyItsChannel) {
-    const PictureBytes source = RandomPicture(9, 7, 3);
+    const PictureBytes source = RandomPicture(9, 7, 3, 0xA5);
     const PictureBytes result = ShiftedColorChannel(source, 10, kRedChannelStart);
     for (int r = 0; r < 7; ++r) {
         for (int x = 0; x < 9; ++x) {
@@ -184,7 +184,8 @@ TEST(ColourFilters, SameBytesAsTheStepByStepDefinitionAtEveryAmount) {
         int height;
     };
     for (const Size size : {Size{7, 5}, Size{64, 33}, Size{1, 3}}) {
-        const PictureBytes source = RandomPicture(size.width, size.height, std::uint32_t(size.width * 31 + size.height));
+        const PictureBytes source =
+            RandomPicture(size.width, size.height, std::uint32_t(size.width * 31 + size.height), 0xA5);
         for (Filter filter : kAllFilters) {
             for (int amount = -100; amount <= 100; ++amount) {
                 const PictureBytes fast = Apply(filter, source, amount);
@@ -218,7 +219,7 @@ TEST(ColourFilters, SaturationMatchesTheDefinitionForEveryGreyLevelPair) {
 }
 
 TEST(ColourFilters, AmountsOutsideTheSliderRangeAreTakenAtItsEnds) {
-    const PictureBytes source = RandomPicture(6, 4, 11);
+    const PictureBytes source = RandomPicture(6, 4, 11, 0xA5);
     for (Filter filter : kAllFilters) {
         EXPECT_EQ(Apply(filter, source, 250), Apply(filter, source, 100)) << NameOf(filter);
         EXPECT_EQ(Apply(filter, source, -250), Apply(filter, source, -100)) << NameOf(filter);

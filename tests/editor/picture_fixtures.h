@@ -19,7 +19,7 @@ PictureBytes PictureOf(int width, int height, const std::function<Rgb(int x, int
                        std::uint8_t padding = 0);
 PictureBytes UniformPicture(int width, int height, Rgb colour, std::uint8_t padding = 0);
 // Pseudo-random colours, with many ties between channels and many 0 and 255 values mixed in.
-PictureBytes RandomPicture(int width, int height, std::uint32_t seed, std::uint8_t padding = 0xA5);
+PictureBytes RandomPicture(int width, int height, std::uint32_t seed, std::uint8_t padding = 0);
 
 Rgb PixelAt(const PictureBytes& picture, int x, int storedRow);
 // The padding bytes of every row, in order.
