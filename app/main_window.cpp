@@ -12,12 +12,17 @@
 
 #include "app/about_window.h"
 #include "app/global_state.h"
+#include "app/hotkey_dispatch.h"
 #include "app/main_window_layout.h"
 #include "app/shot_scroll_bar.h"
+#include "app/skin_setup.h"
+#include "app/sound_options.h"
 #include "app/toolbar_pictures.h"
+#include "app/update_check.h"
 #include "platform/canvas.h"
 #include "platform/hotkeys.h"
 #include "platform/program.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -195,7 +200,8 @@ int MainWindow::clientWidth() const { return clientArea_->width(); }
 int MainWindow::clientHeight() const { return clientArea_->height(); }
 
 void MainWindow::OnMainWindowCreated() {
-    // 1. The skin is attached here.
+    // 1.
+    ApplyEmbeddedSkin(9);
 
     // 2. A client area 450 pixels high below the menu bar; the width stays the form's. The
     // layout is brought up to date first, since the window may not have been shown yet.
@@ -207,7 +213,13 @@ void MainWindow::OnMainWindowCreated() {
     ensureWorkingFolder("录象文件");
     ensureWorkingFolder("截屏文件");
 
-    // 5. The sound options are read from "配置.ini" (or first written to it) here.
+    // 5. An all-zero "配置.ini" makes the whole start-up run again, nested; that inner run
+    // does steps 6 to 10, so this one goes straight to 11.
+    if (ApplySoundOptionsAtStartup(MainSoundRecorder(), SoundOptionsPath(programFolder_),
+                                   [this] { OnMainWindowCreated(); }, this)) {
+        EndFindFile();
+        return;
+    }
 
     // 6.
     Globals().isRecording = 0;
@@ -215,9 +227,20 @@ void MainWindow::OnMainWindowCreated() {
     // 7. No picture.
     shotCanvas_->resize(2, 2);
 
-    // 8.-9. The four hotkeys are registered here and their message routed to OnHotkey.
+    // 8.
+    GlobalState& g = Globals();
+    g.fullScreenHotkeyId = RegisterHotkey(quintptr(winId()), 0, kVkF10);
+    g.windowHotkeyId = RegisterHotkey(quintptr(winId()), 0, kVkF11);
+    g.regionHotkeyId = RegisterHotkey(quintptr(winId()), 0, kVkF12);
+    g.stopHotkeyId = RegisterHotkey(quintptr(winId()), 0, kVkF5);
+    // 9.
+    HookWindowMessage(quintptr(winId()), kHotkeyMessage,
+                      [this](quintptr handle, int message, quintptr id, quintptr value) {
+                          return OnHotkey(handle, message, id, value);
+                      });
 
-    // 10. The update check runs here.
+    // 10.
+    RunUpdateCheck(versionBox_->text());
 
     // 11.
     EndFindFile();
@@ -333,6 +356,28 @@ void MainWindow::OnRegionShotMenu() {}
 void MainWindow::OpenImageEditor() {}
 void MainWindow::OnSavePictureMenu() {}
 void MainWindow::ClearShot() {}
-void MainWindow::OpenSoundSettings() {}
+void MainWindow::OpenSoundSettings() { ::OpenSoundSettings(MainSoundRecorder(), SoundOptionsPath(programFolder_), this); }
+
+int MainWindow::OnHotkey(quintptr, int, quintptr id, quintptr) {
+    switch (HotkeyActionFor(Globals(), id)) {
+    case HotkeyAction::FullScreenShot:
+        OnFullScreenShotMenu();
+        break;
+    case HotkeyAction::WindowShot:
+        OnWindowShotMenu();  // the window in front is taken as it is, not minimised first
+        break;
+    case HotkeyAction::RegionShot:
+        OnRegionShotMenu();
+        break;
+    case HotkeyAction::StopRecording:
+        StopRecording();
+        break;
+    case HotkeyAction::None:
+        break;
+    }
+    return 1;
+}
+
+void MainWindow::StopRecording() {}
 void MainWindow::OpenSaveOptionsTab() {}
 void MainWindow::OpenHotkeyOptionsTab() {}

@@ -46,6 +46,12 @@ public:
     void OpenHotkeyOptionsTab();
     void OnAboutMenu();
 
+    // The hotkey message: F10, F11, F12 and F5 by the ids kept in the program-wide record.
+    // Always 1.
+    int OnHotkey(quintptr handle, int message, quintptr id, quintptr value);
+    // Stops a running recording (F5, or the window activated again).
+    void StopRecording();
+
     // The area below the menu bar, in which every control below is placed.
     QWidget* clientArea() const { return clientArea_; }
     int clientWidth() const;

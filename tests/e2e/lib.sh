@@ -35,14 +35,14 @@ wait_window() {
   echo "$id"
 }
 
-# wait_gone PID [SECONDS]: waits for a spawned process to end; prints its exit code.
+# wait_exit PID [SECONDS]: waits for a process this shell spawned to end and sets EXIT_CODE
+# (call it directly, not inside $(...): a subshell cannot wait for this shell's children).
 wait_exit() {
   local pid=$1 seconds=${2:-20} i
   for ((i = 0; i < seconds * 20; i++)); do
     if ! kill -0 "$pid" 2>/dev/null; then
-      local rc=0
-      wait "$pid" || rc=$?
-      echo "$rc"
+      EXIT_CODE=0
+      wait "$pid" || EXIT_CODE=$?
       return 0
     fi
     sleep 0.05

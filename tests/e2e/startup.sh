@@ -17,10 +17,8 @@ start_recorder() {
 
 # expect_clean_exit HOW: the recorder ended with code 0 after one release.
 expect_clean_exit() {
-  local rc
-  wait_exit "$pid" 20 >"$WORK/rc"  # not in a subshell: only this shell can wait for the recorder
-  rc=$(cat "$WORK/rc")
-  [ "$rc" = 0 ] || fail "$1: exit code $rc"
+  wait_exit "$pid" 20
+  [ "$EXIT_CODE" = 0 ] || fail "$1: exit code $EXIT_CODE"
   [ "$(cat "$trace")" = "ReleaseGlobals" ] || fail "$1: exit trace is '$(cat "$trace")'"
 }
 
@@ -28,6 +26,9 @@ expect_clean_exit() {
 start_recorder
 [ -d "$WORK/app/录象文件" ] || fail "recordings folder not created"
 [ -d "$WORK/app/截屏文件" ] || fail "screenshots folder not created"
+# The skin engine is written beside the program, byte for byte what it carries.
+cmp -s "$WORK/app/SkinH_EL.dll" "$VEXCAP_BIN_DIR/../skin/carried/SkinH_EL.dll" ||
+  fail "SkinH_EL.dll missing or not the carried engine"
 [ "$(xdotool getwindowname "$win")" = "$title" ] || fail "title is '$(xdotool getwindowname "$win")'"
 
 read -r _ _ width height < <(client_geometry "$win")
@@ -45,8 +46,11 @@ xdotool windowactivate --sync "$win"
 xdotool key --clearmodifiers alt+F4
 expect_clean_exit "closing the window"
 
-# --- The toolbar's exit button ---
+# --- The toolbar's exit button; an engine file already there is used as it is, even one that
+# cannot be loaded ---
+echo "not a library" >"$WORK/app/SkinH_EL.dll"
 start_recorder
+[ "$(cat "$WORK/app/SkinH_EL.dll")" = "not a library" ] || fail "an existing SkinH_EL.dll was rewritten"
 xdotool windowactivate --sync "$win"
 read -r wx wy _ _ < <(client_geometry "$win")
 # find_exit_button: the exit picture is the only one with its door colour; prints the middle of
