@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -110,6 +111,8 @@ void AdjustDialog::buildPages() {
     tabs_->setObjectName(QStringLiteral("AdjustTabs"));
     // Page headers along the bottom left, beside the OK and Cancel buttons.
     tabs_->setTabPosition(QTabWidget::South);
+    // Narrow headers, so that all eight stay clear of the buttons.
+    tabs_->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 7px; min-width: 10px; }"));
     tabs_->setGeometry(0, 212, 375, 106);
     flipHorizontalButton_ = IconButton(QStringLiteral("FlipHorizontalButton"), AdjustButtonIcon::FlipHorizontal,
                                        QStringLiteral("水平翻转　←→"));
