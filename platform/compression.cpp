@@ -88,16 +88,13 @@ ByteBlock CompressBytes(ByteView bytes) {
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_checksumFlag, 1);
     // Refused by a library built without threads; then one thread does the work.
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_nbWorkers, WorkersFor(bytes.size()));
-    out.resize(ZSTD_compressBound(bytes.size()));
+    // Room for the worst case, left untouched (and so never paged in) beyond what is
+    // written; only the compressed bytes are copied out.
+    const std::size_t bound = ZSTD_compressBound(bytes.size());
+    const auto room = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
     // ZSTD_compress2 knows the input size in advance, so every frame records it.
-    const std::size_t written =
-        ZSTD_compress2(cctx.get(), out.data(), out.size(), bytes.data(), bytes.size());
-    if (ZSTD_isError(written)) {
-        out.clear();
-        return out;
-    }
-    out.resize(written);
-    out.shrink_to_fit();
+    const std::size_t written = ZSTD_compress2(cctx.get(), room.get(), bound, bytes.data(), bytes.size());
+    if (!ZSTD_isError(written)) out.assign(room.get(), room.get() + written);
     return out;
 }
 

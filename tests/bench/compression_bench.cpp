@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/compression.h"
 
@@ -131,11 +132,11 @@ ByteBlock CompressAt(ByteView bytes, int level, int workers) {
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, level);
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_nbWorkers, workers);
-    ByteBlock out(ZSTD_compressBound(bytes.size()));
-    const std::size_t n = ZSTD_compress2(cctx, out.data(), out.size(), bytes.data(), bytes.size());
+    const std::size_t bound = ZSTD_compressBound(bytes.size());
+    const auto room = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
+    const std::size_t n = ZSTD_compress2(cctx, room.get(), bound, bytes.data(), bytes.size());
     ZSTD_freeCCtx(cctx);
-    out.resize(ZSTD_isError(n) ? 0 : n);
-    return out;
+    return ZSTD_isError(n) ? ByteBlock() : ByteBlock(room.get(), room.get() + n);
 }
 
 void BM_ZstdLevel(benchmark::State& state) {
@@ -154,7 +155,7 @@ void BM_ZstdLevel(benchmark::State& state) {
 BENCHMARK(BM_ZstdLevel)
     ->ArgNames({"level", "workers"})
     ->Args({1, 0})->Args({3, 0})->Args({6, 0})->Args({9, 0})
-    ->Args({1, 4})->Args({3, 4})->Args({3, 8})->Args({6, 8})
+    ->Args({1, 4})->Args({3, 2})->Args({3, 4})->Args({3, 8})->Args({6, 4})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CompressBytes(benchmark::State& state) {
