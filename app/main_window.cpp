@@ -14,13 +14,19 @@
 #include "app/global_state.h"
 #include "app/hotkey_dispatch.h"
 #include "app/main_window_layout.h"
+#include "app/open_recording_dialog.h"
+#include "app/picture_saving.h"
+#include "app/shot_presence.h"
 #include "app/shot_scroll_bar.h"
 #include "app/skin_setup.h"
 #include "app/sound_options.h"
 #include "app/toolbar_pictures.h"
 #include "app/update_check.h"
+#include "editor/image_editor_window.h"
 #include "platform/canvas.h"
 #include "platform/hotkeys.h"
+#include "platform/messages.h"
+#include "platform/process.h"
 #include "platform/program.h"
 #include "platform/sound.h"
 
@@ -56,6 +62,9 @@ constexpr ToolbarEntry kMainToolbar[] = {
     {"退出", "退出本程序", 17},
 };
 
+constexpr int kPlayRecordingButton = 1;
+constexpr int kClearShotButton = 8;
+constexpr int kImageEditorButton = 10;
 constexpr int kAboutButton = 14;
 constexpr int kExitButton = 15;
 
@@ -330,6 +339,15 @@ void MainWindow::OnMainToolbarButton(int buttonIndex) {
     // The separators (2, 6, 9, 11, 13) have no action; the other buttons' commands are wired
     // here as they are built.
     switch (buttonIndex) {
+    case kPlayRecordingButton:
+        chooseAndRunRecording();  // the folder is not made here
+        break;
+    case kClearShotButton:
+        clearShotAfterAsking();
+        break;
+    case kImageEditorButton:
+        openImageEditor();
+        break;
     case kAboutButton:
         openAboutWindow();
         break;
@@ -349,13 +367,18 @@ void MainWindow::OnAboutMenu() { openAboutWindow(); }
 
 // Menu commands whose code is built separately.
 void MainWindow::OnStartRecordingMenu() {}
-void MainWindow::PlayRecording() {}
+void MainWindow::PlayRecording() {
+    ensureWorkingFolder("录象文件");
+    chooseAndRunRecording();
+    EndFindFile();
+}
+
 void MainWindow::OnFullScreenShotMenu() {}
 void MainWindow::OnWindowShotMenu() {}
 void MainWindow::OnRegionShotMenu() {}
-void MainWindow::OpenImageEditor() {}
+void MainWindow::OpenImageEditor() { openImageEditor(); }
 void MainWindow::OnSavePictureMenu() {}
-void MainWindow::ClearShot() {}
+void MainWindow::ClearShot() { clearShotAfterAsking(); }
 void MainWindow::OpenSoundSettings() { ::OpenSoundSettings(MainSoundRecorder(), SoundOptionsPath(programFolder_), this); }
 
 int MainWindow::OnHotkey(quintptr, int, quintptr id, quintptr) {
@@ -381,3 +404,36 @@ int MainWindow::OnHotkey(quintptr, int, quintptr id, quintptr) {
 void MainWindow::StopRecording() {}
 void MainWindow::OpenSaveOptionsTab() {}
 void MainWindow::OpenHotkeyOptionsTab() {}
+
+OpenRecordingDialog& MainWindow::openRecordingDialog() {
+    if (!openRecordingDialog_) openRecordingDialog_ = new OpenRecordingDialog(this);
+    return *openRecordingDialog_;
+}
+
+void MainWindow::chooseAndRunRecording() {
+    const QString folder = programFolder_ + "/录象文件";
+    const QString file = chooseRecording_ ? chooseRecording_(folder) : openRecordingDialog().choose(folder);
+    if (file.isEmpty()) return;
+    // The recording plays in a process of its own; nothing here waits for it or checks it.
+    if (runFile_) {
+        runFile_(file);
+    } else {
+        RunFile(file);
+    }
+}
+
+void MainWindow::clearShotAfterAsking() {
+    // A canvas 2 pixels or less either way holds no picture worth asking about.
+    if (!ShotMayBeCleared(shotCanvas_->width(), shotCanvas_->height())) return;
+    if (ShowMessage("确定要清除当前的图片吗？", kMessageOkCancelQuestion, "询问", this) != 0) return;
+    // The scroll bars keep their ranges: a canvas smaller than the frame never scrolls.
+    MoveControl(*shotCanvas_, 0, 0, 2, 2);
+    ClearCanvas(*shotCanvas_);
+}
+
+void MainWindow::openImageEditor() {
+    // Modal over this window; the editor saves through the program's one save dialog.
+    ImageEditorWindow editor(*shotCanvas_, Globals(), this,
+                             [this](Canvas& canvas) { SavePictureAs(canvas, this, programFolder_); });
+    editor.exec();
+}

@@ -4,10 +4,12 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 #include "platform/files.h"
 
 class Canvas;
+class OpenRecordingDialog;
 class QFrame;
 class QLineEdit;
 class QToolBar;
@@ -73,6 +75,15 @@ public:
     void setCaptureOverlay(QWidget* overlay) { captureOverlay_ = overlay; }
     QWidget* captureOverlay() const { return captureOverlay_; }
 
+    // Choosing and running a recording: by default the OpenRecordingDialog and RunFile; tests
+    // put their own in. The chooser gets the folder to open in and gives the chosen file's full
+    // name, empty when the user cancelled.
+    using RecordingChooser = std::function<QString(const QString& initialFolder)>;
+    using FileRunner = std::function<void(const QString& file)>;
+    void setRecordingChooser(RecordingChooser chooser) { chooseRecording_ = std::move(chooser); }
+    void setFileRunner(FileRunner runner) { runFile_ = std::move(runner); }
+    OpenRecordingDialog& openRecordingDialog();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +95,9 @@ private:
     void openAboutWindow();
     void ensureWorkingFolder(const QString& name);
     void releaseWindowResources();
+    void chooseAndRunRecording();
+    void clearShotAfterAsking();
+    void openImageEditor();
 
     QString programFolder_;
     QWidget* clientArea_ = nullptr;
@@ -95,4 +109,7 @@ private:
     ShotScrollBar* shotHorizontalScrollBar_ = nullptr;
     QLineEdit* versionBox_ = nullptr;
     QPointer<QWidget> captureOverlay_;
+    OpenRecordingDialog* openRecordingDialog_ = nullptr;
+    RecordingChooser chooseRecording_;
+    FileRunner runFile_;
 };
