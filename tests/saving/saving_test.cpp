@@ -1,0 +1,330 @@
+// Saving pictures by hand and automatically.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimer>
+#include <functional>
+
+#include "app/picture_saving.h"
+#include "app/save_options.h"
+#include "platform/canvas.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "support/test_util.h"
+
+namespace {
+
+TEST(PictureExtension, IsTheTextAfterTheLastDot) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        PictureFormat format;
+    };
+    const Case cases[] = {
+        {"/s/shot.bmp", "bmp", PictureFormat::Bmp},
+        {"/s/shot.BMP", "BMP", PictureFormat::None},  // case matters
+        {"/s/a.b.jpg", "jpg", PictureFormat::Jpeg},
+        {"/s/x.y/shot", "y/shot", PictureFormat::None},  // the only dot is in a folder name
+        {"/s/pic.pics", "pics", PictureFormat::Pics},
+        {"/s/pic.pcis", "pcis", PictureFormat::None},  // as the filter describes it, not its pattern
+        {"/s/name.", "", PictureFormat::None},
+        {"noextension", "noextension", PictureFormat::None},
+        {"/s/a.tiff", "tiff", PictureFormat::Tiff},
+        {"/s/a.tif", "tif", PictureFormat::None},
+        {"/s/a.jpeg", "jpeg", PictureFormat::None},
+        {"/s/a.png", "png", PictureFormat::Png},
+        {"/s/a.ppm", "ppm", PictureFormat::Ppm},
+        {"/s/a.pgm", "pgm", PictureFormat::Pgm},
+        {"/s/a.pbm", "pbm", PictureFormat::Pbm},
+        {"/s/a.pcx", "pcx", PictureFormat::Pcx},
+        {"/s/a.sgi", "sgi", PictureFormat::Sgi},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PictureExtension(QString::fromUtf8(c.name)), QString::fromUtf8(c.extension));
+        EXPECT_EQ(FormatOfExtension(PictureExtension(QString::fromUtf8(c.name))), c.format);
+    }
+}
+
+TEST(AutoSaveFileName, FollowsPathAndMode) {
+    const QString shots = "/p/截屏文件/";
+    const QString t = "2026-12-14 18-42-37.123";
+    struct Case {
+        const char* path;
+        const char* mode;
+        const char* file;
+        bool bmp;
+    };
+    const Case cases[] = {
+        {"/d/shots", "bmp", "/d/shots/2026-12-14 18-42-37.123.bmp", true},
+        {"/d/shots/", "bmp", "/d/shots/2026-12-14 18-42-37.123.bmp", true},
+        {"/d/shots", "BMP", "/d/shots/2026-12-14 18-42-37.123.bmp", true},
+        {"/d/shots", "jpg", "/d/shots/2026-12-14 18-42-37.123.jpg", false},
+        {"/d/shots/", "png", "/d/shots/2026-12-14 18-42-37.123.jpg", false},
+        {"/d/shots", "", "/d/shots/2026-12-14 18-42-37.123.jpg", false},
+        {"", "bmp", "/p/截屏文件/2026-12-14 18-42-37.123.jpg", false},  // no path: always JPEG
+        {"", "", "/p/截屏文件/2026-12-14 18-42-37.123.jpg", false},
+        {"relative", "bmp", "relative/2026-12-14 18-42-37.123.bmp", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " | " + c.mode);
+        const AutoSaveTarget target = AutoSaveFileName(QString::fromUtf8(c.path), QString::fromUtf8(c.mode), shots, t);
+        EXPECT_EQ(target.file, QString::fromUtf8(c.file));
+        EXPECT_EQ(target.bmp, c.bmp);
+    }
+}
+
+TEST(DialogNameFilters, KeepDescriptionsAndPatterns) {
+    const QStringList filters = DialogNameFilters(kSavePictureFilter);
+    ASSERT_EQ(filters.size(), 10);
+    EXPECT_EQ(filters[0], QStringLiteral("BMP文件(*.bmp) (*.bmp)"));
+    EXPECT_EQ(filters[1], QStringLiteral("JPEG文件(*.jpg) (*.jpg)"));
+    EXPECT_EQ(filters[8], QStringLiteral("PICS文件(*.pcis) (*.pics)"));
+    EXPECT_EQ(filters[9], QStringLiteral("SGI文件(*.sgi) (*.sgi)"));
+    EXPECT_EQ(DialogNameFilters(QStringLiteral("图象(*.bmp,*.jpg)|*.bmp;*.jpg")),
+              QStringList{QStringLiteral("图象(*.bmp,*.jpg) (*.bmp *.jpg)")});
+}
+
+// A program folder, a private temp folder and a 5 x 3 canvas with known pixels.
+class SavingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", dir_.file("run").toUtf8());
+        QDir().mkpath(dir_.file("run"));
+        QFile::setPermissions(dir_.file("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        program_ = dir_.file("prog");
+        QDir().mkpath(program_ + "/截屏文件");
+        canvas_.resize(5, 3);
+        QImage image(5, 3, QImage::Format_BGR888);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) image.setPixelColor(x, y, QColor(40 * x, 80 * y, 200 - 30 * x));
+        canvas_.setBackgroundImage(image);
+        picture_ = CanvasPictureBytes(canvas_);
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", savedRuntime_); }
+
+    QString tempBmp() const { return TempFolder() + "temp.bmp"; }
+    void writeConfig(const QString& method, const QString& path, const QString& mode) {
+        const QString file = SaveOptions(program_).file();
+        WriteIniValue(file, "Save", "Method", method);
+        WriteIniValue(file, "Save", "Path", path);
+        WriteIniValue(file, "Save", "Mode", mode);
+    }
+    static QByteArray Head(const QString& file, int n) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
+    }
+
+    ScratchDir dir_;
+    QByteArray savedRuntime_;
+    QString program_;
+    Canvas canvas_;
+    PictureBytes picture_;
+};
+
+TEST_F(SavingTest, EachExtensionWritesItsFormat) {
+    struct Case {
+        const char* name;
+        QByteArray magic;
+    };
+    const Case cases[] = {
+        {"s.bmp", "BM"},          {"s.jpg", "\xFF\xD8\xFF"}, {"s.tiff", "II*"},
+        {"s.png", "\x89PNG"},     {"s.ppm", "P6"},            {"s.pgm", "P5"},
+        {"s.pbm", "P4"},          {"s.pcx", "\x0A"},          {"s.sgi", QByteArray("\x01\xDA", 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = dir_.file(c.name);
+        SavePictureBytes(picture_, name);
+        EXPECT_TRUE(Head(name, 16).startsWith(c.magic));
+    }
+    // A PICT file: the 512-byte header, then the version 2 opcodes after size and frame.
+    SavePictureBytes(picture_, dir_.file("s.pics"));
+    EXPECT_EQ(Head(dir_.file("s.pics"), 526).mid(512 + 10, 4), QByteArray("\x00\x11\x02\xFF", 4));
+    // BMP is the canvas's picture itself.
+    const ByteBlock bmp = ReadWholeFile(dir_.file("s.bmp"));
+    EXPECT_EQ(bmp, picture_);
+}
+
+TEST_F(SavingTest, TempBmpIsWrittenForEveryFormatButBmp) {
+    struct Case {
+        const char* name;
+        bool tempWritten;
+        bool targetWritten;
+    };
+    const Case cases[] = {
+        {"shot.bmp", false, true},  {"shot.BMP", true, false}, {"a.b.jpg", true, true},
+        {"x.y/shot", true, false},  {"pic.pcis", true, false}, {"name.", true, false},
+    };
+    QDir().mkpath(dir_.file("x.y"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(tempBmp());
+        const QString name = dir_.file(c.name);
+        SavePictureBytes(picture_, name);
+        EXPECT_EQ(QFile::exists(tempBmp()), c.tempWritten);
+        EXPECT_EQ(QFile::exists(name), c.targetWritten);
+        if (c.tempWritten) {
+            EXPECT_EQ(ReadWholeFile(tempBmp()), picture_);
+        }
+    }
+}
+
+// Runs `answer` on the save dialog once it is shown modal.
+void WhenDialogShows(const std::function<void(SavePictureDialog&)>& answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<SavePictureDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no save dialog shown";
+            if (QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
+            return;
+        }
+        answer(*dialog);
+    });
+}
+
+QLineEdit* NameEdit(SavePictureDialog& dialog) {
+    auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+    EXPECT_NE(edit, nullptr);
+    return edit;
+}
+
+QString TypedName(SavePictureDialog& dialog) {
+    QLineEdit* edit = NameEdit(dialog);
+    return edit ? edit->text() : QString();
+}
+
+// What the user does: types a name and presses Save (or Cancel).
+void Answer(SavePictureDialog& dialog, const QString& name, bool save = true) {
+    if (QLineEdit* edit = NameEdit(dialog)) edit->setText(name);
+    if (save) {
+        static_cast<QDialog&>(dialog).accept();
+    } else {
+        dialog.reject();
+    }
+}
+
+TEST_F(SavingTest, SaveDialogOpensInTheShotsFolderAndKeepsTheLastName) {
+    QWidget mainWindow;
+    // First use: the form's settings.
+    WhenDialogShows([&](SavePictureDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("保存抓屏图片"));
+        EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(d.nameFilters(), DialogNameFilters(kSavePictureFilter));
+        EXPECT_EQ(QDir(d.directory()).canonicalPath(), QDir(program_ + "/截屏文件").canonicalPath());
+        EXPECT_EQ(TypedName(d), QStringLiteral("未命名"));
+        d.setDirectory(dir_.path());  // the user goes elsewhere
+        Answer(d, "a.b.jpg");
+    });
+    SavePictureAs(canvas_, &mainWindow, program_);
+    EXPECT_TRUE(Head(dir_.file("a.b.jpg"), 3).startsWith("\xFF\xD8\xFF"));
+
+    // Second use, from another window (the editor): the same dialog, back in the shots folder,
+    // with the name chosen last.
+    QWidget editor(&mainWindow, Qt::Window);
+    SavePictureDialog* first = &SavePictureDialog::shared(&mainWindow);
+    WhenDialogShows([&](SavePictureDialog& d) {
+        EXPECT_EQ(&d, first);
+        EXPECT_EQ(QDir(d.directory()).canonicalPath(), QDir(program_ + "/截屏文件").canonicalPath());
+        EXPECT_EQ(TypedName(d), QStringLiteral("a.b.jpg"));
+        Answer(d, "second.png");
+    });
+    SavePictureAs(canvas_, &editor, program_);
+    EXPECT_TRUE(Head(program_ + "/截屏文件/second.png", 4).startsWith("\x89PNG"));
+
+    // A name typed without an extension gets the dialog's default one.
+    WhenDialogShows([&](SavePictureDialog& d) {
+        Answer(d, "plain");
+    });
+    SavePictureAs(canvas_, &mainWindow, program_);
+    EXPECT_EQ(ReadWholeFile(program_ + "/截屏文件/plain.bmp"), picture_);
+}
+
+TEST_F(SavingTest, CancelWritesNothing) {
+    QWidget mainWindow;
+    QFile::remove(tempBmp());
+    WhenDialogShows([](SavePictureDialog& d) {
+        Answer(d, "cancelled.jpg", false);
+    });
+    SavePictureAs(canvas_, &mainWindow, program_);
+    EXPECT_FALSE(QFile::exists(tempBmp()));
+    EXPECT_TRUE(QDir(program_ + "/截屏文件").entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(SavingTest, AutoSaveFollowsConfig) {
+    const QString elsewhere = dir_.file("elsewhere");
+    QDir().mkpath(elsewhere);
+    struct Case {
+        const char* what;
+        QString method, path, mode;
+        QString folder;  // where a file must appear; empty: nowhere
+        const char* suffix;
+    };
+    const std::vector<Case> cases = {
+        {"auto, bmp", "auto", elsewhere, "bmp", elsewhere, ".bmp"},
+        {"AUTO, BMP, trailing /", "AUTO", elsewhere + "/", "BMP", elsewhere, ".bmp"},
+        {"auto, png is JPEG", "Auto", elsewhere, "png", elsewhere, ".jpg"},
+        {"auto, empty mode", "auto", elsewhere, "", elsewhere, ".jpg"},
+        {"auto, no path", "auto", "", "bmp", program_ + "/截屏文件", ".jpg"},
+        {"manual", "", elsewhere, "bmp", "", ""},
+        {"other method", "automatic", elsewhere, "bmp", "", ""},
+        {"missing folder", "auto", dir_.file("missing"), "bmp", "", ""},
+    };
+    const QRegularExpression timeName(R"(^\d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.\d{3}\.(bmp|jpg)$)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& folder : {elsewhere, program_ + "/截屏文件"})
+            for (const QString& f : QDir(folder).entryList(QDir::Files)) QFile::remove(folder + "/" + f);
+        writeConfig(c.method, c.path, c.mode);
+        AutoSaveShot(canvas_, nullptr, program_);
+        const QStringList inElsewhere = QDir(elsewhere).entryList(QDir::Files);
+        const QStringList inShots = QDir(program_ + "/截屏文件").entryList(QDir::Files);
+        if (c.folder.isEmpty()) {
+            EXPECT_TRUE(inElsewhere.isEmpty() && inShots.isEmpty());
+            EXPECT_FALSE(QDir(dir_.file("missing")).exists());  // no folder is created
+            continue;
+        }
+        const QStringList files = QDir(c.folder).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(inElsewhere.size() + inShots.size(), 1);
+        EXPECT_TRUE(timeName.match(files[0]).hasMatch()) << files[0].toStdString();
+        EXPECT_TRUE(files[0].endsWith(c.suffix));
+        const QString file = c.folder + "/" + files[0];
+        if (QString(c.suffix) == ".bmp") {
+            EXPECT_EQ(ReadWholeFile(file), picture_);
+        } else {
+            EXPECT_TRUE(Head(file, 3).startsWith("\xFF\xD8\xFF"));
+        }
+    }
+}
+
+TEST_F(SavingTest, ManualModeBringsTheMainWindowBack) {
+    struct Case {
+        const char* what;
+        QString method;
+        Qt::WindowState after;
+    };
+    const Case cases[] = {
+        {"no config", "", Qt::WindowNoState},
+        {"manual", "manual", Qt::WindowNoState},
+        {"automatic: stays minimised", "auto", Qt::WindowMinimized},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.method.isEmpty()) QFile::remove(SaveOptions(program_).file());
+        else writeConfig(c.method, dir_.path(), "bmp");
+        QWidget mainWindow;
+        mainWindow.show();
+        mainWindow.setWindowState(Qt::WindowMinimized);
+        AutoSaveShot(canvas_, &mainWindow, program_);
+        EXPECT_EQ(mainWindow.windowState(), c.after);
+    }
+}
+
+}  // namespace
