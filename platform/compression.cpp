@@ -9,12 +9,12 @@
 
 namespace {
 
-// Level 3 keeps up with a screen recording on one core (about 1.5 GB/s at a ratio near 44
-// on desktop frames); higher levels cost far more time than they save space.
+// Level 3 on desktop frames (compression_bench): ratio 24 at 0.8 GB/s on one core; level 1
+// is hardly faster at ratio 15, level 6 gains 13 % of size at half the speed.
 constexpr int kLevel = 3;
 // Below this size one thread finishes in a few milliseconds and workers only add overhead.
 constexpr std::size_t kThreadedFrom = 4u << 20;
-constexpr int kMaxWorkers = 8;
+constexpr int kMaxWorkers = 4;  // more gained nothing on 8 cores shared with capture and UI
 
 struct CCtxFree {
     void operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
