@@ -13,7 +13,9 @@ class ControlPanel : public QWidget {
 public:
     explicit ControlPanel(QWidget* parent);
 
+    PanelLabel& body() { return *body_; }
     PanelLabel& titleStrip() { return *titleStrip_; }
+    PanelLabel& titleEnd() { return *titleEnd_; }
     PanelLabel& fileNameLabel() { return *fileNameLabel_; }
     PanelLabel& totalTimeLabel() { return *totalTimeLabel_; }
     PanelLabel& currentTimeCaption() { return *currentTimeCaption_; }

@@ -26,7 +26,10 @@ PlayerCanvas::PlayerCanvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PlayerCanvas::resizeEvent(QResizeEvent*) {
+void PlayerCanvas::resizeEvent(QResizeEvent*) { fitToSize(); }
+
+void PlayerCanvas::fitToSize() {
+    // Also called before drawing: a hidden widget gets its resize event only when first shown.
     if (image_.size() == size()) return;
     QImage resized(size().expandedTo({0, 0}), QImage::Format_RGB32);
     if (resized.isNull()) {
@@ -38,6 +41,7 @@ void PlayerCanvas::resizeEvent(QResizeEvent*) {
 }
 
 void PlayerCanvas::drawPictureBytes(ByteView picture, int width, int height) {
+    fitToSize();
     if (image_.isNull() || picture.size() < kScreenHeaderSize) return;
     const std::int64_t pictureWidth = ReadLE<std::int32_t>(picture.data() + 18);
     const std::int64_t pictureHeight = ReadLE<std::int32_t>(picture.data() + 22);
@@ -57,6 +61,7 @@ void PlayerCanvas::drawPictureBytes(ByteView picture, int width, int height) {
 }
 
 void PlayerCanvas::drawPicture(const Picture& picture, int x, int y) {
+    fitToSize();
     if (image_.isNull() || picture.image.isNull()) return;
     const QRect area = QRect(x, y, picture.width(), picture.height()).intersected(image_.rect());
     for (int ty = area.top(); ty <= area.bottom(); ++ty) {

@@ -27,5 +27,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitToSize();
     QImage image_;
 };

@@ -1,0 +1,53 @@
+# A recording of four known frames, 1.5 s apart, plays each at its time: captures of the canvas
+# match the recorded pictures with the pointer drawn, in order, and the player ends by itself.
+source "$VEXCAP_SOURCE_DIR/tests/player/e2e_lib.sh"
+
+"$TOOL" playback "$WORK" || fail "could not write the test recording"
+chmod +x "$WORK/recording.exe"
+xdotool mousemove 5 5  # the real pointer stays off the canvas
+
+start_ns=$(date +%s%N)
+spawn "$WORK/recording.exe"
+pid=$!
+wid=$(player_window "$pid")
+read -r x y w h < <(client_geometry "$wid")
+# The 320 x 240 canvas is centred on the window.
+cx=$((x + w / 2 - 160))
+cy=$((y + h / 2 - 120))
+
+seen=()  # "frame@milliseconds since start" for each capture
+while kill -0 "$pid" 2>/dev/null; do
+  now=$((($(date +%s%N) - start_ns) / 1000000))
+  /usr/bin/import -window root -crop "320x240+${cx}+${cy}" +repage -depth 8 "$WORK/shot.ppm" 2>/dev/null || continue
+  frame=$("$TOOL" match "$WORK" "$WORK/shot.ppm")
+  seen+=("$frame@$now")
+  [ "$frame" != 0 ] || cp "$WORK/shot.ppm" "$WORK/unmatched-$now.ppm"
+done
+wait_player "$pid" 5
+end=$((($(date +%s%N) - start_ns) / 1000000))
+echo "captures: ${seen[*]}"
+[ "$PLAYER_RC" = 0 ] || fail "the player ended with $PLAYER_RC"
+
+# Every frame was seen, in order, and no capture showed anything else (a capture can only
+# catch a whole frame: the canvas is drawn in one piece).
+last=0
+declare -A first
+for entry in "${seen[@]}"; do
+  frame=${entry%@*}
+  at=${entry#*@}
+  [ "$frame" != 0 ] || fail "a capture at ${at} ms matched no recorded frame"
+  [ "$frame" -ge "$last" ] || fail "frame $frame shown after frame $last"
+  last=$frame
+  [ -n "${first[$frame]:-}" ] || first[$frame]=$at
+done
+for frame in 1 2 3 4; do
+  [ -n "${first[$frame]:-}" ] || fail "frame $frame was never seen"
+done
+# Frame k shows from the time stamp of frame k-1 (1.5 s apart): the first sightings are
+# about 1.5 s apart. Captures take a few hundred milliseconds, hence the margin.
+for frame in 2 3 4; do
+  gap=$((first[$frame] - first[$((frame - 1))]))
+  [ "$gap" -ge 900 ] && [ "$gap" -le 2300 ] || fail "frame $frame came ${gap} ms after frame $((frame - 1))"
+done
+# The last frame's time stamp is 6 s: the player ends soon after it.
+[ "$end" -ge 5500 ] && [ "$end" -le 9000 ] || fail "the player ended after ${end} ms"
