@@ -1,13 +1,20 @@
 # A recording of four known frames, 1.5 s apart, plays each at its time: captures of the canvas
 # match the recorded pictures with the pointer drawn, in order, and the player ends by itself.
+# Its one second of 440 Hz tone is heard on the sound server's monitor. It is started from
+# another folder than its own, as from a shortcut.
 source "$VEXCAP_SOURCE_DIR/tests/player/e2e_lib.sh"
 
 "$TOOL" playback "$WORK" || fail "could not write the test recording"
 chmod +x "$WORK/recording.exe"
 xdotool mousemove 5 5  # the real pointer stays off the canvas
 
+pactl info >/dev/null 2>&1 || fail "no sound server (scripts/test.sh starts one)"
+spawn parecord --device=@DEFAULT_MONITOR@ --file-format=wav "$WORK/heard.wav"
+recorder=$!
+sleep 0.3
+
 start_ns=$(date +%s%N)
-spawn "$WORK/recording.exe"
+spawn env -C / "$WORK/recording.exe"
 pid=$!
 wid=$(player_window "$pid")
 read -r x y w h < <(client_geometry "$wid")
@@ -51,3 +58,10 @@ for frame in 2 3 4; do
 done
 # The last frame's time stamp is 6 s: the player ends soon after it.
 [ "$end" -ge 5500 ] && [ "$end" -le 9000 ] || fail "the player ended after ${end} ms"
+
+kill "$recorder"
+wait "$recorder" 2>/dev/null || true
+# The tone's peak is 2000 / 32768 (about 0.06); silence stays far below.
+peak=$(sox "$WORK/heard.wav" -n stat 2>&1 | awk '/Maximum amplitude/{print $3}')
+echo "loudest sound heard: $peak"
+awk -v p="$peak" 'BEGIN{exit !(p > 0.03)}' || fail "the recording's sound was not heard (peak $peak)"
