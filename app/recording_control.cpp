@@ -1,0 +1,258 @@
+#include "app/recording_control.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPainter>
+#include <QWidget>
+
+#include "app/engine/recorder_sound.h"
+#include "app/engine/x11_screen_source.h"
+#include "app/global_state.h"
+#include "app/picture_saving.h"
+#include "app/processing_window.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/picture.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "player/player_image.h"
+
+namespace {
+
+constexpr int kFolderAttribute = 16;
+constexpr int kBlinkPeriodMs = 100;
+const QString kRecordingFilter = QStringLiteral("录像文件(*.exe)|*.exe");
+
+}  // namespace
+
+QIcon RecordingIcon() {
+    // A red recording light: a dark ring around a red disc with a small highlight.
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QColor(128, 0, 0));
+    painter.setBrush(QColor(255, 0, 0));
+    painter.drawEllipse(1, 1, 13, 13);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255));
+    painter.drawRect(5, 4, 2, 2);
+    painter.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+QString AskNewRecordingName(QWidget* parent, const QString& folder) {
+    QFileDialog dialog(parent, QStringLiteral("请输入文件名"));
+    dialog.setObjectName(QStringLiteral("NewRecordingDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(DialogNameFilters(kRecordingFilter));
+    dialog.setDefaultSuffix(QStringLiteral("exe"));
+    dialog.setDirectory(folder);
+    dialog.selectFile(QStringLiteral("未命名"));
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
+}
+
+RecordingControl::Parts RecordingControl::DefaultParts(const QString& programFolder) {
+    Parts parts;
+    parts.recordingsFolder = programFolder + QStringLiteral("/录象文件");
+    parts.askFileName = AskNewRecordingName;
+    parts.screen = std::make_unique<X11ScreenSource>();
+    parts.sound = std::make_unique<RecorderSound>(MainSoundRecorder(),
+                                                  parts.recordingsFolder + QStringLiteral("/temp.wav"));
+    parts.playerImage = PlayerImageBytes();
+    parts.screenWidth = ScreenWidth;
+    parts.screenHeight = ScreenHeight;
+    return parts;
+}
+
+RecordingControl::RecordingControl(QWidget* window, Parts parts)
+    : QObject(window), window_(window), parts_(std::move(parts)) {
+    blinkTimer_.setObjectName(QStringLiteral("BlinkTimer"));
+    connect(&blinkTimer_, &QTimer::timeout, this, &RecordingControl::BlinkRecordingIcon);
+    window_->installEventFilter(this);
+}
+
+RecordingControl::~RecordingControl() {
+    // Nothing may be left writing into the file when the program goes: stop and wait. The
+    // recorder thread never waits for this thread, so joining here cannot deadlock.
+    if (thread_.joinable()) {
+        Globals().stopRequested = 1;
+        thread_.join();
+    }
+}
+
+bool RecordingControl::ensureRecordingsFolder() {
+    const QString name = QFileInfo(parts_.recordingsFolder).fileName();
+    if (FindFile(parts_.recordingsFolder, kFolderAttribute) != name) return CreateFolder(parts_.recordingsFolder);
+    return true;
+}
+
+void RecordingControl::StartRecording() {
+    // 1.
+    ensureRecordingsFolder();
+    // 2.-3.
+    const QString fileName = parts_.askFileName(window_, parts_.recordingsFolder);
+    if (!fileName.isEmpty()) {
+        // 4.
+        stopOnActivation_ = false;
+        window_->showMinimized();
+        Globals().isRecording = 1;
+        blinkTimer_.start(kBlinkPeriodMs);
+        BeginRecordingSession(fileName);
+    }
+    // 5.
+    EndFindFile();
+}
+
+void RecordingControl::BeginRecordingSession(const QString& fileName) {
+    // The previous recording's file is finished before anything it uses is replaced.
+    waitForRecorder();
+
+    GlobalState& g = Globals();
+    // 1.
+    g.recordingPath = fileName;
+    // 2., 4. The block buffer and the all-zero previous screen are the engine's; it keeps them
+    // from one recording to the next.
+    // 3.
+    const int width = parts_.screenWidth();
+    const int height = parts_.screenHeight();
+    g.screenImageSize = kPictureHeaderSize + PictureStride(width) * height;
+    // 5.
+    g.stopRequested = 0;
+    // 6.
+    parts_.sound->start();
+    // 7.
+    if (!engine_) {
+        engine_ = std::make_unique<RecorderEngine>(*parts_.screen, *parts_.sound,
+                                                   static_cast<RecorderNotifier&>(*this));
+    }
+    RecorderSettings settings;
+    settings.path = fileName;
+    settings.playerImage = parts_.playerImage;
+    settings.width = width;
+    settings.height = height;
+    settings.bufferBytes = parts_.bufferBytes;
+    const int generation = ++generation_;
+    thread_ = std::thread([this, settings, generation] {
+        const RecordingResult result = engine_->recorderThreadMain(settings, Globals().stopRequested);
+        QMetaObject::invokeMethod(
+            this, [this, generation, result] { onRecorderFinished(generation, result); }, Qt::QueuedConnection);
+    });
+}
+
+void RecordingControl::StopRecording() {
+    GlobalState& g = Globals();
+    // 1.
+    if (g.isRecording != 1) return;
+    // 2.
+    RequestRecorderStop();
+    // 3.
+    blinkTimer_.stop();
+    // 4.
+    g.isRecording = 0;
+    // 5.
+    window_->setWindowIcon(QIcon());
+    stopOnActivation_ = false;
+}
+
+void RecordingControl::RequestRecorderStop() { Globals().stopRequested = 1; }
+
+void RecordingControl::OnMainWindowActivated() {
+    if (!stopOnActivation_) return;
+    StopRecording();
+}
+
+void RecordingControl::BlinkRecordingIcon() {
+    // Whether the window has an icon of its own (an empty one means none).
+    if (!window_->testAttribute(Qt::WA_SetWindowIcon)) {
+        window_->setWindowIcon(RecordingIcon());
+    } else {
+        window_->setWindowIcon(QIcon());
+    }
+}
+
+void RecordingControl::finishBeforeExit() {
+    StopRecording();
+    waitForRecorder();
+}
+
+void RecordingControl::waitForRecorder() {
+    if (!thread_.joinable()) return;
+    Globals().stopRequested = 1;
+    QEventLoop loop;
+    const auto connection = connect(this, &RecordingControl::recordingFinished, &loop, &QEventLoop::quit);
+    while (thread_.joinable()) {
+        // No local loop can run once the application is quitting: wait for the thread itself then.
+        if (loop.exec() < 0 && thread_.joinable()) {
+            thread_.join();
+            break;
+        }
+    }
+    disconnect(connection);
+}
+
+void RecordingControl::onRecorderFinished(int generation, const RecordingResult& result) {
+    // A result posted by a thread that waitForRecorder already joined has nothing left to do,
+    // and must not join the next recording's thread.
+    if (generation != generation_ || !thread_.joinable()) return;
+    thread_.join();
+    if (!result.ok) {
+        // The recording could not go on: take the window out of the recording state first.
+        StopRecording();
+        if (window_->isMinimized()) window_->showNormal();
+        ShowMessage(result.error, kMessageError, QStringLiteral("错误"));
+    }
+    emit recordingFinished(result.ok);
+}
+
+void RecordingControl::processingStarted() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            processingWindow_ = std::make_unique<ProcessingWindow>();
+            processingWindow_->show();
+            SetWaitCursor();
+        },
+        Qt::QueuedConnection);
+}
+
+void RecordingControl::processingEnded() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            RestoreCursor();
+            processingWindow_.reset();
+        },
+        Qt::QueuedConnection);
+}
+
+bool RecordingControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            OnMainWindowActivated();
+            break;
+        case QEvent::WindowDeactivate:
+            if (Globals().isRecording == 1) stopOnActivation_ = true;
+            break;
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+            // Only the window system's own word that the window went away counts; our own
+            // minimising request is answered at once, before the file dialog's activation.
+            if (event->spontaneous() && Globals().isRecording == 1 &&
+                (event->type() == QEvent::Hide || window_->isMinimized())) {
+                stopOnActivation_ = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
