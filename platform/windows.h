@@ -20,3 +20,7 @@ std::optional<QRect> ForegroundWindowRect();
 // from the program's other windows. Creates its native window; call it before the window is
 // first shown. False when there is no X11 display.
 bool SetWindowClass(QWidget& window, const QString& className);
+
+// Sends the window requests made so far (hide, minimise, ...) to the display at once, for a
+// caller that is about to block the user-interface thread while they take effect.
+void FlushWindowRequests();

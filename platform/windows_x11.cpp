@@ -145,3 +145,7 @@ bool SetWindowClass(QWidget& window, const QString& className) {
     xcb_flush(c);
     return true;
 }
+
+void FlushWindowRequests() {
+    if (xcb_connection_t* c = Connection()) xcb_flush(c);
+}

@@ -1,0 +1,177 @@
+#include "app/screen_capture.h"
+
+#include <QScrollBar>
+#include <algorithm>
+#include <utility>
+
+#include "app/capture_overlay.h"
+#include "app/global_state.h"
+#include "app/picture_saving.h"
+#include "platform/canvas.h"
+#include "platform/clock.h"
+#include "platform/screen.h"
+#include "platform/windows.h"
+
+namespace {
+// Time for the window system to take away what was hidden or minimised before the copy.
+constexpr int kSettleMs = 300;
+}
+
+RegionShot OrderRegion(int startX, int startY, int endX, int endY) {
+    RegionShot r;
+    r.left = std::min(startX, endX);
+    r.right = std::max(startX, endX);
+    r.top = std::min(startY, endY);
+    r.bottom = std::max(startY, endY);
+    r.width = r.right - r.left - 4;
+    r.height = r.bottom - r.top - 4;
+    return r;
+}
+
+ScreenCapture::ScreenCapture(ShotView view, QObject* parent) : QObject(parent), view_(std::move(view)) {}
+
+bool ScreenCapture::isOverlayLoaded() const { return overlay_ && !overlay_->isUnloaded(); }
+
+void ScreenCapture::loadOverlay(QWidget* owner) {
+    overlay_ = new CaptureOverlay(owner);  // deletes itself when unloaded
+    // The overlay may outlive this object (it has no owner): its handlers check first.
+    const QPointer<ScreenCapture> self(this);
+    overlay_->canvas()->setHandlers({
+        [self](int x, int y) { if (self) self->OnRegionDragStart(x, y); },
+        [self](int x, int y) { if (self) self->OnRegionDragMove(x, y); },
+        [self](int x, int y) { if (self) self->OnRegionDragEnd(x, y); },
+        [self] { if (self) self->CancelRegionCapture(); },
+    });
+    if (view_.overlayLoaded) view_.overlayLoaded(overlay_);
+}
+
+void ScreenCapture::unloadOverlay() {
+    if (!isOverlayLoaded()) return;
+    overlay_->close();
+    overlay_ = nullptr;
+    if (view_.overlayLoaded) view_.overlayLoaded(nullptr);
+}
+
+void ScreenCapture::resetScrollPositions() {
+    view_.horizontalBar->setValue(0);
+    view_.verticalBar->setValue(0);
+}
+
+void ScreenCapture::setScrollRanges() {
+    if (view_.setScrollRanges) view_.setScrollRanges();
+}
+
+void ScreenCapture::ShotTakenSignal() { emit shotTaken(); }
+
+void ScreenCapture::CaptureFullScreen() {
+    Canvas& shot = *view_.shotCanvas;
+    // 1-2. The main window leaves the screen first.
+    view_.mainWindow->setVisible(false);
+    FlushWindowRequests();
+    SleepMs(kSettleMs);
+    // 3-4.
+    resetScrollPositions();
+    if (!isOverlayLoaded()) loadOverlay(view_.mainWindow);
+    // 5-7. Copied from the hidden overlay: the live screen. The copy covers the whole canvas.
+    MoveControl(shot, 0, 0, ScreenWidth(), ScreenHeight());
+    CopyCanvasArea(*overlay_->canvas(), std::nullopt, shot);
+    unloadOverlay();
+    // 8-11.
+    setScrollRanges();
+    ShotTakenSignal();
+    view_.mainWindow->setVisible(true);
+    AutoSaveShot(shot, view_.mainWindow, view_.programFolder);
+}
+
+void ScreenCapture::CaptureForegroundWindow() {
+    Canvas& shot = *view_.shotCanvas;
+    // 1-2. Whoever minimised a window before the call gets it off the screen meanwhile.
+    QRect rect;
+    FlushWindowRequests();
+    SleepMs(kSettleMs);
+    // 3-4.
+    resetScrollPositions();
+    if (!isOverlayLoaded()) loadOverlay(nullptr);
+    // 5-6. No active window: a 0 x 0 shot.
+    rect = ForegroundWindowRect().value_or(QRect());
+    const int width = rect.width();
+    const int height = rect.height();
+    // 7-11. The overlay's canvas lies over the window's rectangle and is copied from there.
+    OverlayCanvas& canvas = *overlay_->canvas();
+    MoveControl(canvas, rect.left(), rect.top(), width, height);
+    ClearCanvas(shot);
+    MoveControl(shot, 0, 0, width, height);
+    CopyCanvasArea(canvas, std::nullopt, shot);
+    unloadOverlay();
+    // 12-14.
+    setScrollRanges();
+    ShotTakenSignal();
+    AutoSaveShot(shot, view_.mainWindow, view_.programFolder);
+}
+
+void ScreenCapture::BeginRegionCapture() {
+    // 1-2.
+    resetScrollPositions();
+    if (!isOverlayLoaded()) loadOverlay(nullptr);
+    // 3-5. The screen frozen as it is now, the main window included, with a cross pointer.
+    OverlayCanvas& canvas = *overlay_->canvas();
+    canvas.setBackgroundPicture(ScreenSnapshot());
+    overlay_->show();
+    overlay_->raise();
+    overlay_->activateWindow();
+    canvas.setCursor(Qt::CrossCursor);
+}
+
+void ScreenCapture::OnRegionDragStart(int x, int y) {
+    GlobalState& g = Globals();
+    g.dragStartX = x;
+    g.dragStartY = y;
+    g.isDragging = 1;
+}
+
+void ScreenCapture::OnRegionDragMove(int x, int y) {
+    if (!isOverlayLoaded()) return;
+    OverlayCanvas& canvas = *overlay_->canvas();
+    // 1. The snapshot alone again.
+    ClearCanvas(canvas);
+    overlay_->repaint();
+    // 2. The outline from the press point to here, while the button is down.
+    GlobalState& g = Globals();
+    if (g.isDragging != 1) return;
+    g.dragEndX = x;
+    g.dragEndY = y;
+    DrawRectangle(canvas, g.dragStartX, g.dragStartY, x, y);
+}
+
+void ScreenCapture::OnRegionDragEnd(int x, int y) {
+    if (!isOverlayLoaded()) return;
+    GlobalState& g = Globals();
+    // 1. Every release completes a shot, from whatever start point is kept.
+    g.isDragging = 0;
+    // 2. Top-left and bottom-right corners.
+    const RegionShot region = OrderRegion(g.dragStartX, g.dragStartY, x, y);
+    g.dragStartX = region.left;
+    g.dragStartY = region.top;
+    g.dragEndX = region.right;
+    g.dragEndY = region.bottom;
+    // 3-6. The rectangle inside the outline, copied while the frozen picture is still shown.
+    Canvas& shot = *view_.shotCanvas;
+    MoveControl(shot, 0, 0, region.width, region.height);
+    ClearCanvas(shot);
+    CopyCanvasArea(*overlay_->canvas(), region.copied(), shot);
+    // 7-12. Saved before the overlay goes and the shot is signalled.
+    overlay_->setVisible(false);
+    overlay_->canvas()->unsetCursor();
+    setScrollRanges();
+    AutoSaveShot(shot, view_.mainWindow, view_.programFolder);
+    unloadOverlay();
+    ShotTakenSignal();
+}
+
+void ScreenCapture::CancelRegionCapture() {
+    if (!isOverlayLoaded()) return;
+    overlay_->setVisible(false);
+    overlay_->canvas()->unsetCursor();
+    view_.mainWindow->setVisible(true);
+    unloadOverlay();
+}
