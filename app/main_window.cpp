@@ -16,6 +16,7 @@
 #include "app/main_window_layout.h"
 #include "app/open_recording_dialog.h"
 #include "app/picture_saving.h"
+#include "app/recording_control.h"
 #include "app/shot_presence.h"
 #include "app/shot_scroll_bar.h"
 #include "app/skin_setup.h"
@@ -62,6 +63,7 @@ constexpr ToolbarEntry kMainToolbar[] = {
     {"退出", "退出本程序", 17},
 };
 
+constexpr int kStartRecordingButton = 0;
 constexpr int kPlayRecordingButton = 1;
 constexpr int kClearShotButton = 8;
 constexpr int kImageEditorButton = 10;
@@ -126,6 +128,7 @@ MainWindow::MainWindow(const QString& programFolder) : programFolder_(programFol
     createMenus();
     createPictureView();
     createToolbar();
+    recordingControl_ = new RecordingControl(this, RecordingControl::DefaultParts(programFolder_));
 
     clientArea_->installEventFilter(this);
     resize(675, 479);
@@ -303,6 +306,8 @@ void MainWindow::OnMainHorizontalScroll() {
 }
 
 void MainWindow::releaseWindowResources() {
+    // A recording still running or being finished is completed before anything goes.
+    recordingControl_->finishBeforeExit();
     // 1. The capture overlay goes with the window.
     if (captureOverlay_) {
         captureOverlay_->close();
@@ -339,6 +344,9 @@ void MainWindow::OnMainToolbarButton(int buttonIndex) {
     // The separators (2, 6, 9, 11, 13) have no action; the other buttons' commands are wired
     // here as they are built.
     switch (buttonIndex) {
+    case kStartRecordingButton:
+        recordingControl_->StartRecording();
+        break;
     case kPlayRecordingButton:
         chooseAndRunRecording();  // the folder is not made here
         break;
@@ -365,8 +373,9 @@ void MainWindow::openAboutWindow() {
 
 void MainWindow::OnAboutMenu() { openAboutWindow(); }
 
+void MainWindow::OnStartRecordingMenu() { recordingControl_->StartRecording(); }
+
 // Menu commands whose code is built separately.
-void MainWindow::OnStartRecordingMenu() {}
 void MainWindow::PlayRecording() {
     ensureWorkingFolder("录象文件");
     chooseAndRunRecording();
@@ -401,7 +410,7 @@ int MainWindow::OnHotkey(quintptr, int, quintptr id, quintptr) {
     return 1;
 }
 
-void MainWindow::StopRecording() {}
+void MainWindow::StopRecording() { recordingControl_->StopRecording(); }
 void MainWindow::OpenSaveOptionsTab() {}
 void MainWindow::OpenHotkeyOptionsTab() {}
 

@@ -13,6 +13,7 @@ class OpenRecordingDialog;
 class QFrame;
 class QLineEdit;
 class QToolBar;
+class RecordingControl;
 class ShotScrollBar;
 
 class MainWindow : public QMainWindow {
@@ -60,6 +61,7 @@ public:
     int clientHeight() const;
 
     QToolBar* mainToolbar() const { return mainToolbar_; }
+    RecordingControl* recordingControl() const { return recordingControl_; }
     QFrame* toolbarRule() const { return toolbarRule_; }
     QFrame* shotFrame() const { return shotFrame_; }
     Canvas* shotCanvas() const { return shotCanvas_; }
@@ -112,4 +114,5 @@ private:
     OpenRecordingDialog* openRecordingDialog_ = nullptr;
     RecordingChooser chooseRecording_;
     FileRunner runFile_;
+    RecordingControl* recordingControl_ = nullptr;
 };
