@@ -8,10 +8,10 @@
 #include <QString>
 #include <functional>
 
+#include "app/capture_overlay.h"
 #include "platform/files.h"
 
 class Canvas;
-class CaptureOverlay;
 class QScrollBar;
 class QWidget;
 
