@@ -1,0 +1,118 @@
+# A recording made through the recorder's toolbar: the name is typed into the file dialog, the
+# window minimises, a tone plays while the screen changes, activating the window stops it. The
+# finished file is read back: its last screen equals a capture taken just before the stop (the
+# main window's place aside, since it comes back at the stop), its sound is a WAV in the recorder's
+# format holding the tone, the scratch WAV is gone, the file is runnable and plays by itself.
+app=$(install_app)
+title="屏幕VexcapV1.3.0"
+dump="$VEXCAP_TEST_BIN_DIR/recording_dump"
+pactl info >/dev/null 2>&1 || fail "no sound server (scripts/test.sh starts one)"
+read -r sw sh < <(xwininfo -root | awk '/^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print w, h}')
+
+# show_backdrop GRADIENT: paints the root window (no window manager decoration changes with it).
+show_backdrop() {
+  /usr/bin/convert -size "${sw}x${sh}" "gradient:$1" "$WORK/backdrop.png"
+  display -window root "$WORK/backdrop.png" 2>/dev/null || true
+}
+show_backdrop gray20-gray40
+sox -n "$WORK/tone.wav" synth 2 sine 440
+
+spawn "$app"
+pid=$!
+win=$(wait_window "$title")
+xdotool windowactivate --sync "$win"
+
+# Toolbar button 0 sits at the top left of the client area, the window's child below the menu bar.
+read -r wx wy ww wh < <(client_geometry "$win")
+menu_height=$(xwininfo -id "$win" -children |
+  sed -n 's/^ *0x[0-9a-f]* .*  \([0-9]*\)x\([0-9]*\)+\(-\?[0-9]*\)+\(-\?[0-9]*\)  .*/\1 \2 \3 \4/p' |
+  awk -v w="$ww" -v h="$wh" '$1 == w && $4 > 0 && $4 + $2 == h {print $4}' | head -n 1)
+[ -n "$menu_height" ] || fail "no client area below the menu bar"
+xdotool mousemove $((wx + 20)) $((wy + menu_height + 20)) click 1
+
+dialog=$(wait_window "请输入文件名")
+xdotool windowactivate --sync "$dialog"
+xdotool type --delay 30 "e2e_recording"  # replaces the selected default name
+xdotool key Return
+recording="$WORK/app/录象文件/e2e_recording.exe"
+
+for _ in $(seq 1 100); do
+  xwininfo -id "$win" | grep -q IsUnMapped && break
+  sleep 0.05
+done
+xwininfo -id "$win" | grep -q IsUnMapped || fail "the main window was not minimised"
+
+# Sound and screen changes while recording; meanwhile the window's icon blinks (the window manager
+# puts a default 48 x 48 icon on windows without one).
+spawn paplay "$WORK/tone.wav"
+player_of_tone=$!
+icons=""
+for _ in $(seq 1 10); do
+  icons+=$(xprop -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | head -n 1)
+  icons+=";"
+  sleep 0.05
+done
+[[ "$icons" == *"Icon (16 x 16)"* ]] || fail "the recording icon never showed: $icons"
+show_backdrop red-blue
+sleep 0.8
+show_backdrop yellow-green
+wait_exit "$player_of_tone" 10
+sleep 0.5
+capture_root "$WORK/before.png"
+
+xdotool windowactivate "$win"
+ok=""
+for _ in $(seq 1 200); do
+  if [ ! -e "$WORK/app/录象文件/temp.wav" ] && [ -f "$recording" ] &&
+    "$dump" "$recording" "$WORK" >"$WORK/dump.txt" 2>/dev/null; then
+    ok=1
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$ok" ] || fail "the recording was not finished: $(ls -la "$WORK/app/录象文件")"
+cat "$WORK/dump.txt"
+read -r _ frames _ _ _ duration _ width _ height <"$WORK/dump.txt"
+[ "$width" = "$sw" ] && [ "$height" = "$sh" ] || fail "recorded ${width}x${height} on a ${sw}x${sh} screen"
+[ "$frames" -ge 3 ] || fail "only $frames frames"
+[ "$duration" -ge 2000 ] || fail "recording lasted $duration ms"
+
+# The last rebuilt screen is the screen before the stop, outside the main window's frame.
+read -r left right top bottom < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+read -r wx wy ww wh < <(client_geometry "$win")
+box="rectangle $((wx - left - 1)),$((wy - top - 1)) $((wx + ww + right)),$((wy + wh + bottom))"
+/usr/bin/convert "$WORK/last.bmp" -fill black -draw "$box" "$WORK/last-masked.png"
+/usr/bin/convert "$WORK/before.png" -fill black -draw "$box" "$WORK/before-masked.png"
+differ=$(/usr/bin/compare -metric AE "$WORK/last-masked.png" "$WORK/before-masked.png" null: 2>&1) || true
+[ "$differ" = 0 ] || fail "the last recorded screen differs from the capture in $differ pixels"
+
+# The sound: a WAV in the recorder's own format (2 channels, 44100 per second, 16 bits, as
+# written to 配置.ini at the first start) that holds the tone.
+[ "$(sox --i -c "$WORK/sound.wav")" = 2 ] || fail "sound channels $(sox --i -c "$WORK/sound.wav")"
+[ "$(sox --i -r "$WORK/sound.wav")" = 44100 ] || fail "sound rate $(sox --i -r "$WORK/sound.wav")"
+[ "$(sox --i -b "$WORK/sound.wav")" = 16 ] || fail "sound bits $(sox --i -b "$WORK/sound.wav")"
+stat=$(sox "$WORK/sound.wav" -n remix 1 stat 2>&1)
+frequency=$(echo "$stat" | awk '/Rough/{print $3}')
+[ "$frequency" -ge 425 ] && [ "$frequency" -le 455 ] || fail "sound frequency $frequency: $stat"
+echo "$stat" | awk '/RMS +amplitude/{exit !($3 > 0.1)}' || fail "the tone is missing: $stat"
+
+[ ! -e "$WORK/app/录象文件/temp.wav" ] || fail "temp.wav was left behind"
+[ -x "$recording" ] || fail "the recording is not runnable"
+sleep 0.3
+! xprop -id "$win" _NET_WM_ICON | grep -q "Icon (16 x 16)" || fail "the recording icon stayed after the stop"
+
+# The recording plays by itself and ends.
+spawn env -C / "$recording"
+player=$!
+for _ in $(seq 1 100); do
+  xdotool search --onlyvisible --pid "$player" >/dev/null 2>&1 && break
+  sleep 0.05
+done
+xdotool search --onlyvisible --pid "$player" >/dev/null 2>&1 || fail "the recording showed no window"
+wait_exit "$player" $((duration / 1000 + 15))
+[ "$EXIT_CODE" = 0 ] || fail "the recording ended with $EXIT_CODE"
+
+xdotool windowactivate --sync "$win"
+xdotool key --clearmodifiers alt+F4
+wait_exit "$pid" 20
+[ "$EXIT_CODE" = 0 ] || fail "the recorder ended with $EXIT_CODE"
