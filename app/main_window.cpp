@@ -15,7 +15,9 @@
 #include "app/hotkey_dispatch.h"
 #include "app/main_window_layout.h"
 #include "app/open_recording_dialog.h"
+#include "app/options_window.h"
 #include "app/picture_saving.h"
+#include "app/screen_capture.h"
 #include "app/recording_control.h"
 #include "app/shot_presence.h"
 #include "app/shot_scroll_bar.h"
@@ -65,7 +67,12 @@ constexpr ToolbarEntry kMainToolbar[] = {
 
 constexpr int kStartRecordingButton = 0;
 constexpr int kPlayRecordingButton = 1;
+constexpr int kFullScreenShotButton = 3;
+constexpr int kWindowShotButton = 4;
+constexpr int kRegionShotButton = 5;
+constexpr int kSaveShotButton = 7;
 constexpr int kClearShotButton = 8;
+constexpr int kOptionsButton = 12;
 constexpr int kImageEditorButton = 10;
 constexpr int kAboutButton = 14;
 constexpr int kExitButton = 15;
@@ -109,6 +116,20 @@ const MenuEntry kMenus[] = {
       {"HotkeyOptionsItem", "热键选项", &MainWindow::OpenHotkeyOptionsTab}}},
     {"HelpMenu", "帮助", {{"AboutItem", "关于", &MainWindow::OnAboutMenu}}},
 };
+
+// The shots of `window`, taken by an object made on first use.
+ScreenCapture& ShotsOf(MainWindow& window, const QString& programFolder) {
+    if (auto* capture = window.findChild<ScreenCapture*>(QString(), Qt::FindDirectChildrenOnly)) return *capture;
+    ShotView view;
+    view.mainWindow = &window;
+    view.shotCanvas = window.shotCanvas();
+    view.horizontalBar = window.shotHorizontalScrollBar();
+    view.verticalBar = window.shotVerticalScrollBar();
+    view.setScrollRanges = [&window] { window.updateShotScrollMaxima(); };
+    view.overlayLoaded = [&window](QWidget* overlay) { window.setCaptureOverlay(overlay); };
+    view.programFolder = programFolder;
+    return *new ScreenCapture(view, &window);  // owned by the window
+}
 
 }  // namespace
 
@@ -350,8 +371,30 @@ void MainWindow::OnMainToolbarButton(int buttonIndex) {
     case kPlayRecordingButton:
         chooseAndRunRecording();  // the folder is not made here
         break;
+    case kFullScreenShotButton:
+        ShotsOf(*this, programFolder_).CaptureFullScreen();
+        break;
+    case kWindowShotButton:
+        // Minimised around the shot, so that the window behind it is in front.
+        setWindowState(Qt::WindowMinimized);
+        ShotsOf(*this, programFolder_).CaptureForegroundWindow();
+        setWindowState(Qt::WindowNoState);
+        break;
+    case kRegionShotButton:
+        ShotsOf(*this, programFolder_).BeginRegionCapture();
+        break;
+    case kSaveShotButton:
+        if (!ShotMayBeSaved(shotCanvas_->width(), shotCanvas_->height())) {
+            ShowMessage("没找到需要保存的图片！", kMessageInformation, {}, this);
+            break;
+        }
+        SavePictureAs(*shotCanvas_, this, programFolder_);
+        break;
     case kClearShotButton:
         clearShotAfterAsking();
+        break;
+    case kOptionsButton:
+        OpenOptionsWindow(this, true, std::nullopt, programFolder_);
         break;
     case kImageEditorButton:
         openImageEditor();
@@ -382,11 +425,11 @@ void MainWindow::PlayRecording() {
     EndFindFile();
 }
 
-void MainWindow::OnFullScreenShotMenu() {}
-void MainWindow::OnWindowShotMenu() {}
-void MainWindow::OnRegionShotMenu() {}
+void MainWindow::OnFullScreenShotMenu() { ShotsOf(*this, programFolder_).CaptureFullScreen(); }
+void MainWindow::OnWindowShotMenu() { ShotsOf(*this, programFolder_).CaptureForegroundWindow(); }
+void MainWindow::OnRegionShotMenu() { ShotsOf(*this, programFolder_).BeginRegionCapture(); }
 void MainWindow::OpenImageEditor() { openImageEditor(); }
-void MainWindow::OnSavePictureMenu() {}
+void MainWindow::OnSavePictureMenu() { SavePictureAs(*shotCanvas_, this, programFolder_); }
 void MainWindow::ClearShot() { clearShotAfterAsking(); }
 void MainWindow::OpenSoundSettings() { ::OpenSoundSettings(MainSoundRecorder(), SoundOptionsPath(programFolder_), this); }
 
@@ -411,8 +454,8 @@ int MainWindow::OnHotkey(quintptr, int, quintptr id, quintptr) {
 }
 
 void MainWindow::StopRecording() { recordingControl_->StopRecording(); }
-void MainWindow::OpenSaveOptionsTab() {}
-void MainWindow::OpenHotkeyOptionsTab() {}
+void MainWindow::OpenSaveOptionsTab() { OpenOptionsWindow(this, false, 0, programFolder_); }
+void MainWindow::OpenHotkeyOptionsTab() { OpenOptionsWindow(this, false, 1, programFolder_); }
 
 OpenRecordingDialog& MainWindow::openRecordingDialog() {
     if (!openRecordingDialog_) openRecordingDialog_ = new OpenRecordingDialog(this);
