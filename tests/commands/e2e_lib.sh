@@ -1,0 +1,78 @@
+# Helpers shared by the main window's end-to-end scripts (sourced after tests/e2e/lib.sh).
+
+TITLE="屏幕VexcapV1.3.0"
+PROBE="$VEXCAP_TEST_BIN_DIR/hotkey_probe"
+# Toolbar picture colours that no other button to their left uses.
+PLAY_COLOUR='#20A040'
+EXIT_COLOUR='#A0522D'
+# The four keys the recorder holds: F5, F10, F11, F12.
+RECORDER_KEYS=(116 121 122 123)
+
+# start_recorder APP: starts the recorder and sets $pid and $win.
+start_recorder() {
+  spawn "$1"
+  pid=$!
+  win=$(wait_window "$TITLE")
+  xdotool windowactivate --sync "$win" 2>/dev/null || true
+}
+
+# toolbar_button WINDOW COLOUR: prints the absolute middle of the leftmost toolbar picture that
+# shows COLOUR, once the toolbar has been drawn.
+toolbar_button() {
+  local id=$1 colour=$2 x y w h found="" i
+  read -r x y w h < <(client_geometry "$id")
+  for i in $(seq 1 40); do
+    capture_root "$WORK/toolbar.png"
+    found=$(/usr/bin/convert "$WORK/toolbar.png" -crop "${w}x80+${x}+${y}" +repage txt:- |
+      grep -i "$colour" | awk -F'[,:]' '{print $1, $2}' | sort -n |
+      awk 'NR == 1 {left = $1} $1 < left + 16 {sx += $1; sy += $2; n++} END {if (n) printf "%d %d\n", sx / n, sy / n}')
+    [ -n "$found" ] && break
+    sleep 0.25
+  done
+  [ -n "$found" ] || fail "no toolbar picture in $colour"
+  read -r bx by <<<"$found"
+  echo $((x + bx)) $((y + by))
+}
+
+# click_toolbar WINDOW COLOUR
+click_toolbar() {
+  local bx by
+  read -r bx by < <(toolbar_button "$1" "$2")
+  xdotool mousemove "$bx" "$by" click 1
+}
+
+# wait_active_other WINDOW [SECONDS]: prints the active window once it is another titled window
+# than WINDOW, shown on the screen.
+wait_active_other() {
+  local id=$1 seconds=${2:-10} active i
+  for ((i = 0; i < seconds * 20; i++)); do
+    active=$(xdotool getactivewindow 2>/dev/null) || true
+    if [ -n "$active" ] && [ "$active" != "$id" ] && [ -n "$(xdotool getwindowname "$active" 2>/dev/null)" ] &&
+      xwininfo -id "$active" 2>/dev/null | grep -q 'IsViewable'; then
+      echo "$active"
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "no other window became active within ${seconds}s"
+}
+
+# probe_key VK: whether another program can hold the key now: prints "active" or "inactive".
+probe_key() {
+  local out="$WORK/probe-$1.out" probe_pid i
+  "$PROBE" "$1" </dev/null >"$out" 2>/dev/null &
+  probe_pid=$!
+  for i in $(seq 1 200); do grep -q '^registered' "$out" 2>/dev/null && break; sleep 0.05; done
+  kill "$probe_pid" 2>/dev/null || true
+  wait "$probe_pid" 2>/dev/null || true
+  sed -n 's/^registered [0-9]* \(.*\)$/\1/p' "$out"
+}
+
+# expect_keys STATE WHEN: every recorder key probes as STATE.
+expect_keys() {
+  local vk state
+  for vk in "${RECORDER_KEYS[@]}"; do
+    state=$(probe_key "$vk")
+    [ "$state" = "$1" ] || fail "$2: key $vk is '$state' for another program, expected $1"
+  done
+}
