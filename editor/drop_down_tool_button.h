@@ -8,6 +8,8 @@ class DropDownToolButton : public QToolButton {
 public:
     explicit DropDownToolButton(QWidget* parent = nullptr);
 
+    QSize sizeHint() const override;
+
 signals:
     void arrowClicked();
 

@@ -232,6 +232,9 @@ void ImageEditorWindow::openResizeDialog() {
 void ImageEditorWindow::openPicture() {
     QFileDialog dialog(this, QString::fromUtf8(kOpenDialogTitle), QString(),
                        QtFileFilter(QString::fromUtf8(kOpenDialogFilter)));
+    // Qt's own dialog everywhere, like the save dialog, showing the filter as it is written.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.selectFile(QString::fromUtf8(kOpenDialogName));

@@ -5,10 +5,14 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "editor/adjust_dialog.h"
 #include "editor/colour_filters.h"
+#include "editor/drop_down_tool_button.h"
 #include "editor/editor_toolbar.h"
 #include "editor/resize_dialog.h"
 #include "editor/toolbar_pictures.h"
@@ -77,6 +81,35 @@ TEST(EditorToolbar, TwentyTwoDistinctPicturesOfSixteenByFifteen) {
         EXPECT_GT(drawn, 20) << i;
         for (const QImage& other : pictures) EXPECT_NE(picture, other) << i;
         pictures.push_back(picture);
+    }
+}
+
+// The saturation caption is centred on its button; the drop-down arrow's part at the right edge
+// must not cover it, with the plain style as with a skin's style sheet.
+TEST(EditorToolbar, DropDownArrowLeavesTheCaptionClear) {
+    for (const QString& sheet : {QString(), QStringLiteral("QToolButton { border: 1px solid transparent;"
+                                                          " border-radius: 3px; padding: 1px; }")}) {
+        SCOPED_TRACE(sheet.toStdString());
+        QMenu menu;
+        EditorToolbar bar(&menu);
+        bar.setStyleSheet(sheet);
+        bar.setGeometry(0, 0, 794, 60);
+        bar.show();
+        QToolButton* button = bar.dropDownButton();
+        ASSERT_NE(button, nullptr);
+        button->ensurePolished();
+        button->resize(button->sizeHint());
+        QStyleOptionToolButton option;
+        option.initFrom(button);
+        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+        option.rect = button->rect();
+        const QRect arrow =
+            button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
+        const int captionWidth = button->fontMetrics().horizontalAdvance(bar.caption(EditorToolbar::kSaturationButton));
+        const int captionRight = (button->width() + captionWidth) / 2;
+        EXPECT_GT(arrow.width(), 0);
+        EXPECT_LE(captionRight, arrow.left()) << "button " << button->width() << " arrow " << arrow.width();
     }
 }
 
