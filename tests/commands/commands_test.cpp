@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -35,16 +34,6 @@ const QString kShotsFolder = QStringLiteral("截屏文件");
 constexpr int kPlayRecordingButton = 1;
 constexpr int kClearShotButton = 8;
 constexpr int kImageEditorButton = 10;
-
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 // A picture in which every pixel differs from its neighbours and from white.
 QImage Pattern(int width, int height) {
@@ -104,7 +93,7 @@ protected:
         SetProgramFont();
         window.OnMainWindowCreated();
         window.show();
-        ASSERT_TRUE(WaitUntil([&] { return window.clientHeight() == 450; }));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return window.clientHeight() == 450; }));
     }
 
     // A shot of `width` x `height` in the view, as a capture leaves it.

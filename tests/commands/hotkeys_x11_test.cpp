@@ -16,16 +16,6 @@ namespace {
 
 bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 // What another program gets when it asks for the key now: "active" or "inactive".
 QString ProbeKey(int virtualKey) {
     QProcess probe;
@@ -55,7 +45,7 @@ TEST(MainWindowHotkeys, HeldWhileTheWindowLivesAndFreeForOthersOnceItCloses) {
     MainWindow window(folder.path());
     window.OnMainWindowCreated();
     window.show();
-    ASSERT_TRUE(WaitFor([&] { return window.isVisible(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window.isVisible(); }));
     const GlobalState& g = Globals();
     const int ids[] = {g.fullScreenHotkeyId, g.windowHotkeyId, g.regionHotkeyId, g.stopHotkeyId};
     for (int i = 0; i < 4; ++i) {

@@ -1,5 +1,8 @@
 #include "support/test_util.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 ScratchDir::ScratchDir() : dir_(QDir::tempPath() + "/vexcap-test-XXXXXX") {}
 
 std::vector<std::uint8_t> PseudoRandomBytes(std::size_t count, std::uint32_t seed) {
@@ -12,4 +15,14 @@ std::vector<std::uint8_t> PseudoRandomBytes(std::size_t count, std::uint32_t see
         b = static_cast<std::uint8_t>(x >> 24);
     }
     return out;
+}
+
+bool ProcessEventsUntil(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // A fresh folder removed at the end of the test.
@@ -18,3 +19,6 @@ private:
 
 // Deterministic pseudo-random bytes for fixtures.
 std::vector<std::uint8_t> PseudoRandomBytes(std::size_t count, std::uint32_t seed);
+
+// Processes events until `done` holds; false when `milliseconds` pass first.
+bool ProcessEventsUntil(const std::function<bool()>& done, int milliseconds = 5000);
