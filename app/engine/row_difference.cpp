@@ -17,7 +17,7 @@ std::uint64_t Word(const std::uint8_t* p) {
 
 std::ptrdiff_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
     // Most rows of a pass are unchanged: one library memcmp settles them at full speed.
-    if (std::memcmp(a, b, n) == 0) return -1;
+    if (n == 0 || std::memcmp(a, b, n) == 0) return -1;
     std::size_t i = 0;
     while (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0) i += kBlock;
     for (; i + 8 <= n; i += 8) {
