@@ -60,7 +60,7 @@ wait_active_other() {
 # probe_key VK: whether another program can hold the key now: prints "active" or "inactive".
 probe_key() {
   local out="$WORK/probe-$1.out" probe_pid i
-  "$PROBE" "$1" </dev/null >"$out" 2>/dev/null &
+  "$PROBE" "$1" </dev/null >"$out" 2>"$out.err" &
   probe_pid=$!
   for i in $(seq 1 200); do grep -q '^registered' "$out" 2>/dev/null && break; sleep 0.05; done
   kill "$probe_pid" 2>/dev/null || true
@@ -73,6 +73,7 @@ expect_keys() {
   local vk state
   for vk in "${RECORDER_KEYS[@]}"; do
     state=$(probe_key "$vk")
-    [ "$state" = "$1" ] || fail "$2: key $vk is '$state' for another program, expected $1"
+    [ "$state" = "$1" ] ||
+      fail "$2: key $vk is '$state' for another program, expected $1 ($(tail -n 3 "$WORK/probe-$vk.out.err"))"
   done
 }
