@@ -73,26 +73,35 @@ dark_runs() {
 # click X Y: a left click at a screen point.
 click() { xdotool mousemove "$1" "$2" click 1; }
 
+# text_runs COUNT CROP WHAT: waits until the screen's CROP holds COUNT runs of text and sets
+# $runs to the screen x of each run's middle.
+text_runs() {
+  local count=$1 crop=$2 left i first last found=()
+  left=$(sed 's/^[^+]*+\([0-9]*\)+.*/\1/' <<<"$crop")
+  for ((i = 0; i < slow * 4; i++)); do
+    capture_root "$WORK/screen.png"
+    mapfile -t found < <(dark_runs "$WORK/screen.png" "$crop")
+    [ "${#found[@]}" = "$count" ] && break
+    sleep 0.25
+  done
+  [ "${#found[@]}" = "$count" ] || fail "$3 shows ${#found[@]} captions, not $count"
+  runs=()
+  for i in "${!found[@]}"; do
+    read -r first last <<<"${found[$i]}"
+    runs+=($((left + (first + last) / 2)))
+  done
+}
+
 # The editor's toolbar buttons with a caption, in order; the separators draw no text.
 editor_buttons=(0 1 3 4 6 7 8 10 11 12 13 15)
 declare -A button_x
 # find_editor_buttons: the middle of each toolbar button's caption, from the screen. The
 # captions stand under the 15-pixel pictures, 21 to 34 pixels below the client area's top.
 find_editor_buttons() {
-  local runs=() i first last
+  local i
   xdotool mousemove $((ex + 10)) $((ey + 200))  # no hover frame around a button
-  for ((i = 0; i < slow * 4; i++)); do
-    capture_root "$WORK/screen.png"
-    mapfile -t runs < <(dark_runs "$WORK/screen.png" "800x14+${ex}+$((ey + 21))")
-    [ "${#runs[@]}" = "${#editor_buttons[@]}" ] && break
-    sleep 0.25
-  done
-  [ "${#runs[@]}" = "${#editor_buttons[@]}" ] ||
-    fail "the editor's toolbar shows ${#runs[@]} captions, not ${#editor_buttons[@]}"
-  for i in "${!editor_buttons[@]}"; do
-    read -r first last <<<"${runs[$i]}"
-    button_x[${editor_buttons[$i]}]=$((ex + (first + last) / 2))
-  done
+  text_runs "${#editor_buttons[@]}" "800x14+${ex}+$((ey + 21))" "the editor's toolbar"
+  for i in "${!editor_buttons[@]}"; do button_x[${editor_buttons[$i]}]=${runs[$i]}; done
 }
 # editor_button INDEX: clicks the editor's toolbar button on its picture.
 editor_button() { click "${button_x[$1]}" $((ey + 11)); }
@@ -197,20 +206,15 @@ pid=$!
 main=$(wait_window "$main_title" "$slow")
 xdotool windowactivate --sync "$main"
 read -r mx my mw _ < <(client_geometry "$main")
-# The button's picture is the only one with the brush handle's brown.
-find_editor_picture() {
-  capture_root "$WORK/screen.png"
-  /usr/bin/convert "$WORK/screen.png" -crop "${mw}x90+${mx}+${my}" +repage txt:- |
-    grep -i '#8B5A2B' | awk -F'[,:]' '{x += $1; y += $2; n++} END {if (n) printf "%d %d\n", x / n, y / n}'
-}
-bx=""
-for ((i = 0; i < slow * 4; i++)); do
-  read -r bx by < <(find_editor_picture) || true
-  [ -n "$bx" ] && break
-  sleep 0.25
-done
-[ -n "${bx:-}" ] || fail "the main toolbar's image editor button is not on the screen"
-click $((mx + bx)) $((my + by))
+# The client area starts below the menu bar, as its own X window.
+menu_height=$(xwininfo -id "$main" -children |
+  sed -n 's/^ *0x[0-9a-f]* .*  \([0-9]*\)x\([0-9]*\)+\(-\?[0-9]*\)+\(-\?[0-9]*\)  .*/\2 \4/p' |
+  awk '$2 > 0 {print $2; exit}')
+[ -n "$menu_height" ] || fail "no menu bar above the main window's client area"
+# The main toolbar's eleven captions, like the editor's; "图片处理" (button 10) is the eighth.
+xdotool mousemove $((mx + 10)) $((my + 200))
+text_runs 11 "${mw}x14+${mx}+$((my + menu_height + 22))" "the main toolbar"
+click "${runs[7]}" $((my + menu_height + 11))
 open_editor
 
 # No shot in the main window: the negative (button 10) has no picture to work on.
@@ -262,15 +266,9 @@ editor_button 15
 wait_client_window_gone "$editor_title"
 
 xdotool windowactivate --sync "$main"
-# The menu titles are the text runs of the menu bar, which ends where the client area starts.
-menu_height=$(xwininfo -id "$main" -children |
-  sed -n 's/^ *0x[0-9a-f]* .*  \([0-9]*\)x\([0-9]*\)+\(-\?[0-9]*\)+\(-\?[0-9]*\)  .*/\2 \4/p' |
-  awk '$2 > 0 {print $2; exit}')
-[ -n "$menu_height" ] || fail "no menu bar above the main window's client area"
-mapfile -t menus < <(capture_root "$WORK/screen.png"; dark_runs "$WORK/screen.png" "${mw}x$((menu_height - 4))+${mx}+$((my + 2))")
-[ "${#menus[@]}" = 4 ] || fail "the menu bar shows ${#menus[@]} titles, not 4"
-read -r first last <<<"${menus[1]}"
-click $((mx + (first + last) / 2)) $((my + menu_height / 2))
+# The menu bar's titles; "图片操作" is the second.
+text_runs 4 "${mw}x$((menu_height - 4))+${mx}+$((my + 2))" "the menu bar"
+click "${runs[1]}" $((my + menu_height / 2))
 xdotool key Down Return  # "图片处理", the menu's first item
 open_editor
 
