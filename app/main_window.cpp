@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/about_window.h"
@@ -486,6 +487,18 @@ void MainWindow::clearShotAfterAsking() {
 void MainWindow::openImageEditor() {
     // Modal over this window; the editor saves through the program's one save dialog.
     ImageEditorWindow editor(*shotCanvas_, Globals(), this,
-                             [this](Canvas& canvas) { SavePictureAs(canvas, this, programFolder_); });
+                             [this](Canvas& canvas) { savePictureFromEditor(canvas); });
     editor.exec();
+}
+
+void MainWindow::savePictureFromEditor(Canvas& editorCanvas) {
+    // The dialog belongs to this window. While the editor is in front it stands over the editor
+    // instead, or the window manager would lift this window above the editor along with it.
+    SavePictureDialog& dialog = SavePictureDialog::shared(this);
+    dialog.winId();
+    QWindow* dialogWindow = dialog.windowHandle();
+    QWindow* owner = dialogWindow->transientParent();
+    dialogWindow->setTransientParent(editorCanvas.window()->windowHandle());
+    SavePictureAs(editorCanvas, this, programFolder_);
+    dialogWindow->setTransientParent(owner);
 }

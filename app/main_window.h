@@ -100,6 +100,7 @@ private:
     void chooseAndRunRecording();
     void clearShotAfterAsking();
     void openImageEditor();
+    void savePictureFromEditor(Canvas& editorCanvas);
 
     QString programFolder_;
     QWidget* clientArea_ = nullptr;

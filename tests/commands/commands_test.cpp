@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <functional>
 #include <vector>
 
@@ -406,6 +407,7 @@ TEST_F(CommandsTest, EditorSavesThroughTheSharedSaveDialog) {
     QPointer<ImageEditorWindow> editor;
     QPointer<QFileDialog> saveDialog;
     QString openedIn;
+    bool overEditor = false;
     bool saveRequested = false;
     bool saveAnswered = false;
     QTimer driver;
@@ -428,6 +430,7 @@ TEST_F(CommandsTest, EditorSavesThroughTheSharedSaveDialog) {
         if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && dialog->isVisible() && !saveAnswered) {
             saveDialog = dialog;
             openedIn = dialog->directory().absolutePath();
+            overEditor = editor && dialog->windowHandle()->transientParent() == editor->windowHandle();
             saveAnswered = true;
             TypeFileName(*dialog, target);
             static_cast<QDialog*>(dialog)->accept();  // the dialog's own checks run
@@ -448,6 +451,9 @@ TEST_F(CommandsTest, EditorSavesThroughTheSharedSaveDialog) {
     ASSERT_TRUE(saveAnswered);
     EXPECT_EQ(saveDialog.data(), &SavePictureDialog::shared(&window));
     EXPECT_EQ(saveDialog->parentWidget(), &window);
+    // It stood over the editor while the editor was in front, and is this window's again.
+    EXPECT_TRUE(overEditor);
+    EXPECT_EQ(saveDialog->windowHandle()->transientParent(), window.windowHandle());
     EXPECT_EQ(openedIn, folder.file(kShotsFolder));
     const QImage written(target);
     ASSERT_FALSE(written.isNull());
