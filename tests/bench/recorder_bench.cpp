@@ -108,8 +108,9 @@ int main(int argc, char** argv) {
     std::printf("seconds %.2f passes %lld passes_per_s %.1f frames %lld frames_per_s %.1f blocks %lld\n",
                 elapsed, (long long)t.passes, t.passes / elapsed, (long long)result.frames,
                 result.frames / elapsed, (long long)result.blocks);
-    std::printf("per pass ms: snapshot %.3f compare %.3f copy %.3f\n", Ms(t.snapshotNs, t.passes),
-                Ms(t.compareNs, t.passes), Ms(t.copyNs, t.passes));
+    std::printf("per pass ms: snapshot %.3f compare %.3f copy %.3f (of which waiting for flushes %.3f)\n",
+                Ms(t.snapshotNs, t.passes), Ms(t.compareNs, t.passes), Ms(t.copyNs, t.passes),
+                Ms(t.flushNs, t.passes));
     std::printf("flushes %lld per flush ms %.1f (%s)\n", (long long)t.flushes, Ms(t.flushNs, t.flushes),
                 inlineCompression ? "compress and write" : "hand-over only");
     std::printf("file MB %.2f MB_per_minute %.1f\n", fileMb, fileMb * 60 / elapsed);
