@@ -116,6 +116,16 @@ bool RecorderEngine::prepareBuffers(std::size_t bytes, bool second) {
     return true;
 }
 
+void RecorderEngine::releaseBuffers() {
+    for (int i = 0; i < 2; ++i) {
+        buffers_[i].reset();
+        bufferCapacity_[i] = 0;
+    }
+    PictureBytes().swap(previousScreen_);
+    PictureBytes().swap(currentScreen_);
+    PictureBytes().swap(snapshot_);
+}
+
 RecordingResult RecorderEngine::recorderThreadMain(const RecorderSettings& settings,
                                                    const std::atomic<int>& stopRequested) {
     times_ = PassTimes{};
@@ -309,6 +319,8 @@ RecordingResult RecorderEngine::finish(Recording& rec, RecordingResult result) {
         result.error = WriteError(rec.settings.path);
     }
     if (result.ok) SetRunBit(rec.settings.path);
+    rec.flusher.reset();
+    releaseBuffers();
     result.durationMs = rec.lastFrameMs;
     result.frames = rec.frames;
     result.blocks = rec.blocks;

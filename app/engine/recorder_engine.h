@@ -74,6 +74,7 @@ private:
     struct Recording;
 
     bool prepareBuffers(std::size_t bytes, bool second);
+    void releaseBuffers();
     bool takeSnapshot(int width, int height);
     void comparePass(int width, int height);
     void stageRuns(Recording& rec);
@@ -85,8 +86,8 @@ private:
     SoundStep& sound_;
     RecorderNotifier& notifier_;
 
-    // Kept from one recording to the next: pages once touched stay mapped, so later recordings
-    // pay no page faults for them.
+    // Allocated when a recording starts (pages are only touched as frames are staged in them) and
+    // given back when it ends: an idle recorder holds no staging memory.
     std::unique_ptr<std::uint8_t[]> buffers_[2];
     std::size_t bufferCapacity_[2] = {0, 0};
     PictureBytes previousScreen_;
