@@ -363,8 +363,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::OnMainToolbarButton(int buttonIndex) {
-    // The separators (2, 6, 9, 11, 13) have no action; the other buttons' commands are wired
-    // here as they are built.
+    // The separators (2, 6, 9, 11, 13) have no action.
     switch (buttonIndex) {
     case kStartRecordingButton:
         recordingControl_->StartRecording();
@@ -405,7 +404,7 @@ void MainWindow::OnMainToolbarButton(int buttonIndex) {
         break;
     case kExitButton:
         ExitProgram();
-    default:
+    default:  // separators
         break;
     }
 }
@@ -419,7 +418,7 @@ void MainWindow::OnAboutMenu() { openAboutWindow(); }
 
 void MainWindow::OnStartRecordingMenu() { recordingControl_->StartRecording(); }
 
-// Menu commands whose code is built separately.
+// The menu form makes the recordings folder first; the toolbar form does not.
 void MainWindow::PlayRecording() {
     ensureWorkingFolder("录象文件");
     chooseAndRunRecording();
