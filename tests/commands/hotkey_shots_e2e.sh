@@ -77,7 +77,6 @@ file=$(new_shot "$before")
 [ "$(describe "$file")" = "JPEG ${fw}x${fh}" ] || fail "F11 gave $(describe "$file"), the frame is ${fw}x${fh}"
 
 # --- F5: stops a recording started from the toolbar; the file is completed ---
-dump="$VEXCAP_TEST_BIN_DIR/recording_dump"
 pactl info >/dev/null 2>&1 || fail "no sound server (scripts/test.sh starts one)"
 xdotool windowactivate --sync "$win"
 click_toolbar "$win" '#E02020'  # the record dot of "开始录象"
@@ -86,27 +85,14 @@ xdotool windowactivate --sync "$dialog"
 xdotool type --delay 30 "stopped_by_f5"
 xdotool key Return
 recording="$WORK/app/录象文件/stopped_by_f5.exe"
-for _ in $(seq 1 100); do
-  xwininfo -id "$win" | grep -q IsUnMapped && break
-  sleep 0.05
-done
-xwininfo -id "$win" | grep -q IsUnMapped || fail "the recording did not start"
+wait_unmapped "$win" || fail "the recording did not start"
 focus_other
 # A change on the screen late in the recording, so that its last frame shows it was still running.
 sleep 1.8
 xdotool windowmove --sync "$other" 700 350
 sleep 0.5
 xdotool key F5
-ok=""
-for _ in $(seq 1 300); do
-  if [ ! -e "$WORK/app/录象文件/temp.wav" ] && [ -f "$recording" ] &&
-    "$dump" "$recording" "$WORK" >"$WORK/dump.txt" 2>/dev/null; then
-    ok=1
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$ok" ] || fail "the recording was not completed after F5: $(ls -la "$WORK/app/录象文件")"
+wait_recording "$recording" 30 || fail "the recording was not completed after F5: $(ls -la "$WORK/app/录象文件")"
 read -r _ frames _ _ _ duration _ <"$WORK/dump.txt"
 [ "$frames" -ge 1 ] && [ "$duration" -ge 1500 ] || fail "the recording: $(cat "$WORK/dump.txt")"
 [ -x "$recording" ] || fail "the recording is not runnable"

@@ -58,3 +58,29 @@ client_geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
     /^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print x, y, w, h}'
 }
+
+# wait_recording FILE SECONDS: waits until the recording FILE is complete: the scratch temp.wav
+# beside it is gone and recording_dump reads it back into $WORK (its summary in $WORK/dump.txt).
+# Returns 1 when it is still not complete after SECONDS.
+wait_recording() {
+  local file=$1 seconds=$2 i
+  for ((i = 0; i < seconds * 10; i++)); do
+    if [ ! -e "$(dirname "$file")/temp.wav" ] && [ -f "$file" ] &&
+      "$VEXCAP_TEST_BIN_DIR/recording_dump" "$file" "$WORK" >"$WORK/dump.txt" 2>/dev/null; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_unmapped WINDOW_ID [SECONDS]: waits until the window is unmapped (minimised, hidden).
+# Returns 1 when it is still mapped after SECONDS.
+wait_unmapped() {
+  local id=$1 seconds=${2:-5} i
+  for ((i = 0; i < seconds * 20; i++)); do
+    xwininfo -id "$id" | grep -q IsUnMapped && return 0
+    sleep 0.05
+  done
+  return 1
+}

@@ -5,7 +5,6 @@
 # format holding the tone, the scratch WAV is gone, the file is runnable and plays by itself.
 app=$(install_app)
 title="屏幕VexcapV1.3.0"
-dump="$VEXCAP_TEST_BIN_DIR/recording_dump"
 pactl info >/dev/null 2>&1 || fail "no sound server (scripts/test.sh starts one)"
 read -r sw sh < <(xwininfo -root | awk '/^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print w, h}')
 
@@ -36,11 +35,7 @@ xdotool type --delay 30 "e2e_recording"  # replaces the selected default name
 xdotool key Return
 recording="$WORK/app/录象文件/e2e_recording.exe"
 
-for _ in $(seq 1 100); do
-  xwininfo -id "$win" | grep -q IsUnMapped && break
-  sleep 0.05
-done
-xwininfo -id "$win" | grep -q IsUnMapped || fail "the main window was not minimised"
+wait_unmapped "$win" || fail "the main window was not minimised"
 
 # Sound and screen changes while recording; meanwhile the window's icon blinks (the window manager
 # puts a default 48 x 48 icon on windows without one).
@@ -61,16 +56,7 @@ sleep 0.5
 capture_root "$WORK/before.png"
 
 xdotool windowactivate "$win"
-ok=""
-for _ in $(seq 1 200); do
-  if [ ! -e "$WORK/app/录象文件/temp.wav" ] && [ -f "$recording" ] &&
-    "$dump" "$recording" "$WORK" >"$WORK/dump.txt" 2>/dev/null; then
-    ok=1
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$ok" ] || fail "the recording was not finished: $(ls -la "$WORK/app/录象文件")"
+wait_recording "$recording" 20 || fail "the recording was not finished: $(ls -la "$WORK/app/录象文件")"
 cat "$WORK/dump.txt"
 read -r _ frames _ _ _ duration _ width _ height <"$WORK/dump.txt"
 [ "$width" = "$sw" ] && [ "$height" = "$sh" ] || fail "recorded ${width}x${height} on a ${sw}x${sh} screen"
