@@ -23,18 +23,3 @@ panel_origin() {
   read -r x y w h < <(client_geometry "$1")
   echo $((x + w - 241)) $((y + h - 119))
 }
-
-# wait_player PID SECONDS: waits (in this shell, which spawned it) for the player to end and
-# sets PLAYER_RC to its exit code; fails when it is still running after SECONDS.
-wait_player() {
-  local pid=$1 seconds=$2 i
-  for ((i = 0; i < seconds * 20; i++)); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      PLAYER_RC=0
-      wait "$pid" || PLAYER_RC=$?
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "the player (pid $pid) still runs after ${seconds}s"
-}

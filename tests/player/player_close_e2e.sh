@@ -23,13 +23,13 @@ sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "a click on the panel's old place ended the player"
 # The close button at the dropped place.
 xdotool mousemove $((px - 300 + 193)) $((py - 200 + 9)) click 1
-wait_player "$pid" 3
-[ "$PLAYER_RC" = 0 ] || fail "the close button ended the player with $PLAYER_RC"
+wait_exit "$pid" 3
+[ "$EXIT_CODE" = 0 ] || fail "the close button ended the player with $EXIT_CODE"
 
 spawn "$WORK/recording.exe"
 pid=$!
 wid=$(player_window "$pid")
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
 xdotool key --clearmodifiers alt+F4
-wait_player "$pid" 3
-[ "$PLAYER_RC" = 0 ] || fail "a close by the window manager ended the player with $PLAYER_RC"
+wait_exit "$pid" 3
+[ "$EXIT_CODE" = 0 ] || fail "a close by the window manager ended the player with $EXIT_CODE"

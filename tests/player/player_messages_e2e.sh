@@ -30,8 +30,8 @@ box=$(message_box "$pid")
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "the bare player ended before its message was answered"
 answer "$box"
-wait_player "$pid" 10
-[ "$PLAYER_RC" = 0 ] || fail "the bare player ended with $PLAYER_RC after its message"
+wait_exit "$pid" 10
+[ "$EXIT_CODE" = 0 ] || fail "the bare player ended with $EXIT_CODE after its message"
 
 "$TOOL" damaged "$WORK" || fail "could not write the damaged recording"
 chmod +x "$WORK/recording.exe"
@@ -39,7 +39,7 @@ spawn "$WORK/recording.exe" 2>"$WORK/stderr.txt"
 pid=$!
 box=$(message_box "$pid")
 answer "$box"
-wait_player "$pid" 10
-[ "$PLAYER_RC" != 0 ] || fail "a damaged recording ended with exit code 0"
+wait_exit "$pid" 10
+[ "$EXIT_CODE" != 0 ] || fail "a damaged recording ended with exit code 0"
 cat "$WORK/stderr.txt"
 grep -q "damaged.*outside the picture" "$WORK/stderr.txt" || fail "the damage report does not say what is wrong"

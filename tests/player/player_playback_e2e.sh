@@ -30,10 +30,10 @@ while kill -0 "$pid" 2>/dev/null; do
   seen+=("$frame@$now")
   [ "$frame" != 0 ] || cp "$WORK/shot.ppm" "$WORK/unmatched-$now.ppm"
 done
-wait_player "$pid" 5
+wait_exit "$pid" 5
 end=$((($(date +%s%N) - start_ns) / 1000000))
 echo "captures: ${seen[*]}"
-[ "$PLAYER_RC" = 0 ] || fail "the player ended with $PLAYER_RC"
+[ "$EXIT_CODE" = 0 ] || fail "the player ended with $EXIT_CODE"
 
 # Every frame was seen, in order. One capture may catch the canvas between two frames (a
 # frame reaches the screen in one piece, but allow for one split update); no more.
