@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -31,16 +30,6 @@ namespace {
 const QString kRecordingsFolder = QStringLiteral("录象文件");
 const QString kShotsFolder = QStringLiteral("截屏文件");
 
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 // A started main window, as the entry routine leaves it, working in a scratch folder.
 class MainWindowTest : public testing::Test {
 protected:
@@ -53,13 +42,13 @@ protected:
     void start() {
         window.OnMainWindowCreated();
         window.show();
-        ASSERT_TRUE(WaitUntil([&] { return window.clientHeight() == 450; }));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return window.clientHeight() == 450; }));
     }
 
     // Resizes the window so that its client area is `width` x `height`.
     void resizeClient(int width, int height) {
         window.resize(width, height + window.height() - window.clientHeight());
-        ASSERT_TRUE(WaitUntil([&] { return window.clientWidth() == width && window.clientHeight() == height; }))
+        ASSERT_TRUE(ProcessEventsUntil([&] { return window.clientWidth() == width && window.clientHeight() == height; }))
             << window.clientWidth() << "x" << window.clientHeight();
     }
 

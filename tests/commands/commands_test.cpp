@@ -59,34 +59,6 @@ void TypeFileName(QFileDialog& dialog, const QString& name) {
     box->setText(name);
 }
 
-// While it lives, answers every message box that comes up with `answer` and keeps what it showed.
-class MessageBoxAnswerer {
-public:
-    struct Seen {
-        QString text;
-        QString title;
-        QMessageBox::Icon icon;
-        QMessageBox::StandardButtons buttons;
-    };
-
-    explicit MessageBoxAnswerer(QMessageBox::StandardButton answer) {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            seen.push_back({box->text(), box->windowTitle(), box->icon(), box->standardButtons()});
-            if (QAbstractButton* button = box->button(answer)) button->click();
-            else box->reject();
-        });
-        timer_.start();
-    }
-
-    std::vector<Seen> seen;
-
-private:
-    QTimer timer_;
-};
-
 class CommandsTest : public testing::Test {
 protected:
     void SetUp() override {

@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
-#include <functional>
 
 #include "app/options_window.h"
 #include "platform/windows.h"
@@ -16,18 +13,6 @@
 namespace {
 
 bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
-
-// Processes events until `done` holds or `ms` pass (the window manager answers asynchronously).
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 QString Xwininfo(const QStringList& args) {
     QProcess proc;
@@ -57,19 +42,19 @@ TEST(WindowSearchX11, OptionsWindowFoundOnlyWhileOpen) {
     owner.setWindowTitle(kOptionsWindowTitle);  // same title, the program's ordinary class
     owner.setGeometry(300, 300, 200, 100);
     owner.show();
-    ASSERT_TRUE(WaitFor([&] { return owner.isActiveWindow(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return owner.isActiveWindow(); }));
     EXPECT_EQ(FindTopWindow(kOptionsWindowClass, kOptionsWindowTitle), 0u);
 
     auto* options = new OptionsWindow(&owner, dir.path());
     const quintptr id = options->winId();
     options->show();
-    ASSERT_TRUE(WaitFor([&] { return FindTopWindow(kOptionsWindowClass, kOptionsWindowTitle) == id; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FindTopWindow(kOptionsWindowClass, kOptionsWindowTitle) == id; }));
     EXPECT_EQ(FindTopWindow(kOptionsWindowClass, "选项 "), 0u);
     EXPECT_EQ(FindTopWindow("(0^_^0) ", kOptionsWindowTitle), 0u);
 
     // The active window's rectangle is its frame.
     options->activateWindow();
-    ASSERT_TRUE(WaitFor([&] { return options->isActiveWindow(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return options->isActiveWindow(); }));
     const auto active = ForegroundWindowRect();
     const auto frame = FrameByXwininfo(id);
     ASSERT_TRUE(active.has_value());
@@ -79,7 +64,7 @@ TEST(WindowSearchX11, OptionsWindowFoundOnlyWhileOpen) {
     EXPECT_GT(active->height(), 199);
 
     options->CloseOptions();
-    EXPECT_TRUE(WaitFor([&] { return FindTopWindow(kOptionsWindowClass, kOptionsWindowTitle) == 0; }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return FindTopWindow(kOptionsWindowClass, kOptionsWindowTitle) == 0; }));
 }
 
 TEST(WindowSearchX11, NothingWithoutX11) {

@@ -245,22 +245,14 @@ TEST_F(RecordingControlTest, EndingTheProgramWaitsForTheFile) {
 
 TEST_F(RecordingControlTest, AFileThatCannotBeWrittenIsReportedAndTheRecordingEnds) {
     QSignalSpy finished(control.get(), &RecordingControl::recordingFinished);
-    QString shown;
-    // Answers the error box when it appears.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->windowTitle() + "|" + box->text();
-            box->accept();
-        }
-    });
-    closer.start(20);
+    MessageBoxAnswerer answerer(QMessageBox::Ok);  // the error box
     const QString path = dir.file("missing/rec.exe");
     startInto(path);
     ASSERT_TRUE(waitFinished(finished));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
-    EXPECT_TRUE(shown.startsWith("错误|")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(path)) << shown.toStdString();
+    ASSERT_FALSE(answerer.seen.empty());
+    EXPECT_EQ(answerer.seen.back().title, QStringLiteral("错误"));
+    EXPECT_TRUE(answerer.seen.back().text.contains(path)) << answerer.seen.back().text.toStdString();
     EXPECT_EQ(Globals().isRecording, 0);
     EXPECT_FALSE(control->blinkTimer().isActive());
     EXPECT_FALSE(window.isMinimized());

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
-#include <QTimer>
 
 #include "app/sound_options.h"
 #include "platform/files.h"
@@ -12,26 +11,6 @@
 #include "support/test_util.h"
 
 namespace {
-
-// Answers every message box that opens while it lives with OK, keeping its text.
-class MessageAnswerer {
-public:
-    MessageAnswerer() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts.push_back(box->text());
-                titles.push_back(box->windowTitle());
-                box->accept();
-            }
-        });
-        timer_.start();
-    }
-    std::vector<QString> texts, titles;
-
-private:
-    QTimer timer_;
-};
 
 std::string FileText(const QString& path) {
     const ByteBlock bytes = ReadWholeFile(path);
@@ -76,7 +55,7 @@ TEST(SoundOptions, AllZeroFileIsDeletedAndStartUpRunsAgain) {
         const QByteArray gbk = ToGbk(QString::fromUtf8(content));
         ASSERT_TRUE(WriteWholeFile(path, AsBytes(gbk.constData(), std::size_t(gbk.size()))));
         SoundRecorder recorder;
-        MessageAnswerer answerer;
+        MessageBoxAnswerer answerer(QMessageBox::Ok);
         int reruns = 0;
         const bool rerun = ApplySoundOptionsAtStartup(recorder, path, [&] {
             ++reruns;
@@ -85,8 +64,8 @@ TEST(SoundOptions, AllZeroFileIsDeletedAndStartUpRunsAgain) {
         });
         EXPECT_TRUE(rerun) << content;
         EXPECT_EQ(reruns, 1) << content;
-        ASSERT_EQ(answerer.texts.size(), 1u) << content;
-        EXPECT_EQ(answerer.texts[0], QStringLiteral("配置文件不正确，按 “确定”按钮初始化配置文件！"));
+        ASSERT_EQ(answerer.seen.size(), 1u) << content;
+        EXPECT_EQ(answerer.seen[0].text, QStringLiteral("配置文件不正确，按 “确定”按钮初始化配置文件！"));
         EXPECT_EQ(ReadSoundOptions(path), recorder.format()) << content;
     }
 }

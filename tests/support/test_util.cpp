@@ -1,6 +1,7 @@
 #include "support/test_util.h"
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
 
 ScratchDir::ScratchDir() : dir_(QDir::tempPath() + "/vexcap-test-XXXXXX") {}
@@ -22,7 +23,19 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int milliseconds) {
     timer.start();
     while (!done()) {
         if (timer.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        seen.push_back({box->text(), box->windowTitle(), box->icon(), box->standardButtons()});
+        if (QAbstractButton* button = box->button(answer)) button->click();
+        else box->reject();
+    });
+    timer_.start();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers shared by the tests.
+#include <QMessageBox>
 #include <QString>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <functional>
@@ -22,3 +24,22 @@ std::vector<std::uint8_t> PseudoRandomBytes(std::size_t count, std::uint32_t see
 
 // Processes events until `done` holds; false when `milliseconds` pass first.
 bool ProcessEventsUntil(const std::function<bool()>& done, int milliseconds = 5000);
+
+// While it lives, answers every message box that comes up with `answer` (a box without that
+// button is rejected, as by Escape) and keeps what each showed.
+class MessageBoxAnswerer {
+public:
+    struct Seen {
+        QString text;
+        QString title;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+    };
+
+    explicit MessageBoxAnswerer(QMessageBox::StandardButton answer);
+
+    std::vector<Seen> seen;
+
+private:
+    QTimer timer_;
+};
