@@ -1,5 +1,6 @@
 #include "platform/compression.h"
 
+#define ZSTD_STATIC_LINKING_ONLY  // ZSTD_c_stableInBuffer
 #include <zstd.h>
 
 #include <algorithm>
@@ -12,9 +13,20 @@ namespace {
 // Level 3 on desktop frames (compression_bench): ratio 24 at 0.8 GB/s on one core; level 1
 // is hardly faster at ratio 15, level 6 gains 13 % of size at half the speed.
 constexpr int kLevel = 3;
+// Blocks that hardly compress (video playing full screen: ratio 1.9 at level 3) take the time
+// of a whole 160 MB block at level 3 and gain little from it; level 1 keeps 86 % of that gain
+// (ratio 1.6) at nearly twice the speed, so a block is compressed before the next is staged.
+constexpr int kFastLevel = 1;
+// A probe of this many bytes from each of a few places in the block, compressed at kFastLevel,
+// tells the two kinds apart in about a millisecond. Desktop frames probe at ratio 10 and more.
+constexpr std::size_t kProbeBytes = 128u << 10;
+constexpr int kProbePlaces = 4;
+constexpr double kPoorRatio = 4.0;
 // Below this size one thread finishes in a few milliseconds and workers only add overhead.
 constexpr std::size_t kThreadedFrom = 4u << 20;
 constexpr int kMaxWorkers = 4;  // more gained nothing on 8 cores shared with capture and UI
+// The result grows by this much at a time; its pages are touched only as compressed bytes come.
+constexpr std::size_t kOutputStep = 16u << 20;
 
 struct CCtxFree {
     void operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
@@ -27,6 +39,25 @@ int WorkersFor(std::size_t size) {
     if (size < kThreadedFrom) return 0;
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(cores, 1, kMaxWorkers);
+}
+
+// True when samples spread over the block compress poorly at the fast level.
+bool CompressesPoorly(ByteView bytes) {
+    if (bytes.size() < kThreadedFrom) return false;  // small blocks are quick at any level
+    const std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx(ZSTD_createCCtx());
+    if (!cctx) return false;
+    const std::size_t bound = ZSTD_compressBound(kProbeBytes);
+    const auto room = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
+    std::size_t in = 0;
+    std::size_t out = 0;
+    for (int place = 0; place < kProbePlaces; ++place) {
+        const std::size_t at = (bytes.size() - kProbeBytes) / (kProbePlaces - 1) * std::size_t(place);
+        const std::size_t n = ZSTD_compressCCtx(cctx.get(), room.get(), bound, bytes.data() + at, kProbeBytes, kFastLevel);
+        if (ZSTD_isError(n)) return false;
+        in += kProbeBytes;
+        out += n;
+    }
+    return double(in) < kPoorRatio * double(out);
 }
 
 // Frames of unknown size (which CompressBytes never writes) are read in pieces into a
@@ -82,19 +113,39 @@ ByteBlock CompressBytes(ByteView bytes) {
     const std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx(ZSTD_createCCtx());
     ByteBlock out;
     if (!cctx) return out;
-    ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, kLevel);
+    const int level = CompressesPoorly(bytes) ? kFastLevel : kLevel;
+    ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, level);
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_contentSizeFlag, 1);
     // A checksum lets the reader tell a damaged block from a good one.
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_checksumFlag, 1);
     // Refused by a library built without threads; then one thread does the work.
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_nbWorkers, WorkersFor(bytes.size()));
-    // Room for the worst case, left untouched (and so never paged in) beyond what is
-    // written; only the compressed bytes are copied out.
+    // The input stays in place until the end, so zstd may read it there (ZSTD_compress2 says
+    // the same of its input).
+    ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_stableInBuffer, 1);
+    // Every frame records the size, which is known in advance.
+    ZSTD_CCtx_setPledgedSrcSize(cctx.get(), bytes.size());
+    // Compressed straight into the result: the capacity for the worst case is reserved but left
+    // untouched (never paged in); only the part written is filled, in steps. A separate buffer
+    // copied out at the end cost another allocation and copy of the whole result (about 60 ms
+    // per 100 MB).
     const std::size_t bound = ZSTD_compressBound(bytes.size());
-    const auto room = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
-    // ZSTD_compress2 knows the input size in advance, so every frame records it.
-    const std::size_t written = ZSTD_compress2(cctx.get(), room.get(), bound, bytes.data(), bytes.size());
-    if (!ZSTD_isError(written)) out.assign(room.get(), room.get() + written);
+    const std::size_t step = std::min(bound, kOutputStep);
+    out.reserve(bound + step);
+    ZSTD_inBuffer in{bytes.data(), bytes.size(), 0};
+    std::size_t used = 0;
+    for (;;) {
+        out.resize(used + step);  // within the capacity reserved, unless zstd needs more
+        ZSTD_outBuffer o{out.data(), out.size(), used};
+        const std::size_t remaining = ZSTD_compressStream2(cctx.get(), &o, &in, ZSTD_e_end);
+        used = o.pos;
+        if (ZSTD_isError(remaining)) {
+            out.clear();
+            return out;
+        }
+        if (remaining == 0) break;
+    }
+    out.resize(used);
     return out;
 }
 

@@ -4,6 +4,8 @@
 //
 //   compression_bench [--block_mb=N (at most the 160,000,000 of a recording block)] [benchmark options]
 //   compression_bench --save_frame=FILE.png   (one frame of the test desktop, to look at)
+//   compression_bench --corpus=FILE [benchmark options]   (a block of staged frames recorded
+//       elsewhere instead of the test desktop, e.g. one decompressed from a recording of video)
 #include <benchmark/benchmark.h>
 #include <zstd.h>
 
@@ -13,15 +15,20 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "platform/compression.h"
 
 namespace {
 
 std::size_t blockBytes = kMaxBlockBytes;
+std::string corpusFile;  // empty: the test desktop
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
@@ -108,8 +115,17 @@ void AppendChangedRows(ByteBlock& out, const QImage& before, const QImage& after
     }
 }
 
+ByteBlock CorpusFromFile() {
+    std::ifstream in(corpusFile, std::ios::binary);
+    ByteBlock out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (out.size() > blockBytes) out.resize(blockBytes);
+    if (out.empty()) std::fprintf(stderr, "corpus %s is empty or unreadable\n", corpusFile.c_str());
+    return out;
+}
+
 const ByteBlock& Corpus() {
     static const ByteBlock corpus = [] {
+        if (!corpusFile.empty()) return CorpusFromFile();
         ByteBlock out;
         out.reserve(blockBytes + (8u << 20));
         QImage previous(kWidth, kHeight, QImage::Format_BGR888);
@@ -156,6 +172,7 @@ BENCHMARK(BM_ZstdLevel)
     ->ArgNames({"level", "workers"})
     ->Args({1, 0})->Args({3, 0})->Args({6, 0})->Args({9, 0})
     ->Args({1, 4})->Args({3, 2})->Args({3, 4})->Args({3, 8})->Args({6, 4})
+    ->Args({1, 6})->Args({1, 8})->Args({2, 4})->Args({2, 6})->Args({-1, 4})->Args({-3, 4})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CompressBytes(benchmark::State& state) {
@@ -191,6 +208,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--block_mb=", 11) == 0)
             blockBytes = std::min<std::size_t>(kMaxBlockBytes, std::strtoull(argv[i] + 11, nullptr, 10) << 20);
+        if (std::strncmp(argv[i], "--corpus=", 9) == 0) corpusFile = argv[i] + 9;
     }
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);  // fonts for the text on the frames
