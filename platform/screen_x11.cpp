@@ -11,6 +11,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -94,14 +95,17 @@ public:
         unsigned border = 0;
         unsigned depth = 0;
         if (XGetGeometry(display_, root(), &rootReturn, &x, &y, &width, &height, &border, &depth) == 0) {
+            knownSize_ = QSize();
             return {};
         }
-        return QSize(int(width), int(height));
+        knownSize_ = QSize(int(width), int(height));
+        sizeCheckedAt_ = std::chrono::steady_clock::now();
+        return knownSize_;
     }
 
     // The whole root window, in an image owned by this connection until the next grab.
     const XImage* grab() {
-        const QSize size = rootSize();
+        const QSize size = grabSize();
         if (size.isEmpty()) return nullptr;
         const bool freshImage = shmImage_ == nullptr || shmImage_->width != size.width() ||
                                 shmImage_->height != size.height();
@@ -110,6 +114,7 @@ public:
             ErrorWatch watch(display_);
             if (XShmGetImage(display_, root(), shmImage_, 0, 0, AllPlanes) != 0) return shmImage_;
             releaseImage();
+            knownSize_ = QSize();  // perhaps the screen got smaller: ask again next time
             // Failing on a segment attached just now means the server cannot use it (another
             // handler may have swallowed the attach error): use XGetImage from now on. Otherwise
             // the screen changed size between the two requests; the next call tries again.
@@ -123,6 +128,7 @@ public:
                                 AllPlanes, ZPixmap);
         if (plainImage_ == nullptr || watch.errors(display_)) {
             releaseImage();
+            knownSize_ = QSize();
             return nullptr;
         }
         return plainImage_;
@@ -139,6 +145,15 @@ public:
     }
 
 private:
+    // The root size for a grab. Asking the server costs a round trip per snapshot, so the answer
+    // is kept for a while; a grab that fails (as one of a screen that got smaller does) makes
+    // the next one ask again, and a larger screen is seen within kSizeRecheck.
+    QSize grabSize() {
+        const auto now = std::chrono::steady_clock::now();
+        if (!knownSize_.isEmpty() && now - sizeCheckedAt_ < kSizeRecheck) return knownSize_;
+        return rootSize();
+    }
+
     bool ensureShmImage(QSize size) {
         if (shmImage_ != nullptr && shmImage_->width == size.width() && shmImage_->height == size.height()) {
             return true;
@@ -200,7 +215,11 @@ private:
         }
     }
 
+    static constexpr std::chrono::milliseconds kSizeRecheck{250};
+
     Display* display_ = nullptr;
+    QSize knownSize_;
+    std::chrono::steady_clock::time_point sizeCheckedAt_;
     bool openFailed_ = false;
     bool shmAvailable_ = false;
     XShmSegmentInfo segment_{};
