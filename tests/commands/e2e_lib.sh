@@ -1,7 +1,6 @@
 # Helpers shared by the main window's end-to-end scripts (sourced after tests/e2e/lib.sh).
 
 TITLE="屏幕VexcapV1.3.0"
-PROBE="$VEXCAP_TEST_BIN_DIR/hotkey_probe"
 # Toolbar picture colours that no other button to their left uses.
 PLAY_COLOUR='#20A040'
 EXIT_COLOUR='#A0522D'
@@ -57,23 +56,12 @@ wait_active_other() {
   fail "no other window became active within ${seconds}s"
 }
 
-# probe_key VK: whether another program can hold the key now: prints "active" or "inactive".
-probe_key() {
-  local out="$WORK/probe-$1.out" probe_pid i
-  "$PROBE" "$1" </dev/null >"$out" 2>"$out.err" &
-  probe_pid=$!
-  for i in $(seq 1 200); do grep -q '^registered' "$out" 2>/dev/null && break; sleep 0.05; done
-  kill "$probe_pid" 2>/dev/null || true
-  wait "$probe_pid" 2>/dev/null || true
-  sed -n 's/^registered [0-9]* \(.*\)$/\1/p' "$out"
-}
-
 # expect_keys STATE WHEN: every recorder key probes as STATE.
 expect_keys() {
   local vk state
   for vk in "${RECORDER_KEYS[@]}"; do
     state=$(probe_key "$vk")
     [ "$state" = "$1" ] ||
-      fail "$2: key $vk is '$state' for another program, expected $1 ($(tail -n 3 "$WORK/probe-$vk.out.err"))"
+      fail "$2: key $vk is '$state' for another program, expected $1 ($(cat "$WORK/probe-$vk.out.err"))"
   done
 }

@@ -84,3 +84,36 @@ wait_unmapped() {
   done
   return 1
 }
+
+# probe_key VK: whether another program can hold the key now: prints "active" or "inactive".
+# The probe's output stays in $WORK/probe-VK.out and its errors in $WORK/probe-VK.out.err; when
+# it reports nothing, the .err file also says whether it had ended (and how) or where it hangs.
+probe_key() {
+  local out="$WORK/probe-$1.out" probe_pid i code=0
+  "$VEXCAP_TEST_BIN_DIR/hotkey_probe" "$1" </dev/null >"$out" 2>"$out.err" &
+  probe_pid=$!
+  for i in $(seq 1 200); do grep -q '^registered' "$out" 2>/dev/null && break; sleep 0.05; done
+  if ! grep -q '^registered' "$out" 2>/dev/null; then
+    if kill -0 "$probe_pid" 2>/dev/null; then
+      probe_stuck "$probe_pid" >>"$out.err" 2>&1
+    else
+      wait "$probe_pid" || code=$?
+      echo "the probe ended with $code without reporting" >>"$out.err"
+    fi
+  fi
+  kill "$probe_pid" 2>/dev/null || true
+  wait "$probe_pid" 2>/dev/null || true
+  sed -n 's/^registered [0-9]* \(.*\)$/\1/p' "$out"
+}
+
+# probe_stuck PID: what a probe that still runs without reporting is waiting in, per thread.
+probe_stuck() {
+  local task
+  echo "the probe (pid $1) still runs without reporting; its threads wait in:"
+  for task in /proc/"$1"/task/*; do
+    echo "  $(cat "$task/comm" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)"
+  done
+  if command -v gdb >/dev/null; then
+    timeout 60 gdb -p "$1" -batch -nx -ex 'thread apply all bt 12' 2>&1 | grep -E '^(Thread|#)'
+  fi
+}

@@ -8,13 +8,6 @@ exec 7>a.in
 for i in $(seq 1 100); do grep -q registered a.out 2>/dev/null && break; sleep 0.05; done
 grep -q '^registered 1 active$' a.out || fail "first probe: $(cat a.out)"
 
-probe_once() {  # probe_once FILE: a second probe registers, reports and ends
-  "$probe" </dev/null >"$1" &
-  local pid=$!
-  for i in $(seq 1 100); do grep -q registered "$1" 2>/dev/null && break; sleep 0.05; done
-  kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true
-}
-
 press_and_count() {  # press_and_count KEYS: presses, then prints the number of hotkey lines
   xdotool key "$1"
   sleep 0.3
@@ -27,12 +20,13 @@ xdotool key Num_Lock
 [ "$(press_and_count F10)" = 2 ] || fail "F10 with NumLock not delivered"
 xdotool key Num_Lock
 
-probe_once b.out
-grep -q 'inactive' b.out || fail "second probe took a key the first holds: $(cat b.out)"
+# A second probe, for the same key (F10).
+state=$(probe_key 121)
+[ "$state" = inactive ] || fail "second probe took a key the first holds: '$state' $(cat probe-121.out.err)"
 
 echo unregister >&7
 for i in $(seq 1 100); do grep -q unregistered a.out && break; sleep 0.05; done
-probe_once c.out
-grep -q ' active$' c.out || fail "key not free after unregister: $(cat c.out)"
+state=$(probe_key 121)
+[ "$state" = active ] || fail "key not free after unregister: '$state' $(cat probe-121.out.err)"
 echo quit >&7
 exec 7>&-
