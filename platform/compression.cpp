@@ -13,12 +13,15 @@ namespace {
 // Level 3 on desktop frames (compression_bench): ratio 24 at 0.8 GB/s on one core; level 1
 // is hardly faster at ratio 15, level 6 gains 13 % of size at half the speed.
 constexpr int kLevel = 3;
-// Blocks that hardly compress (video playing full screen: ratio 1.9 at level 3) take the time
-// of a whole 160 MB block at level 3 and gain little from it; level 1 keeps 86 % of that gain
-// (ratio 1.6) at nearly twice the speed, so a block is compressed before the next is staged.
-constexpr int kFastLevel = 1;
-// A probe of this many bytes from each of a few places in the block, compressed at kFastLevel,
-// tells the two kinds apart in about a millisecond. Desktop frames probe at ratio 10 and more.
+// Blocks that hardly compress (full-screen video: ratio 1.9) take four workers about 0.5 s
+// per 160 MB, as long as the recorder takes to stage the next block, so it waits. They get a
+// worker per core instead: measured in a recording of 60 fps video, the wait per block fell
+// from 70-380 ms to about 20 ms. Level 1 would be faster still (ratio 1.6) but makes such a
+// recording 15 % larger. Desktop blocks compress in under 0.1 s with kMaxWorkers.
+constexpr int kMaxPoorWorkers = 8;
+// A probe of this many bytes from each of a few places in the block, compressed at the fast
+// kProbeLevel, tells the two kinds apart in about a millisecond.
+constexpr int kProbeLevel = 1;
 constexpr std::size_t kProbeBytes = 128u << 10;
 constexpr int kProbePlaces = 4;
 constexpr double kPoorRatio = 4.0;
@@ -35,15 +38,8 @@ struct DCtxFree {
     void operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
 };
 
-int WorkersFor(std::size_t size) {
-    if (size < kThreadedFrom) return 0;
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores, 1, kMaxWorkers);
-}
-
-// True when samples spread over the block compress poorly at the fast level.
+// True when samples spread over the block compress poorly.
 bool CompressesPoorly(ByteView bytes) {
-    if (bytes.size() < kThreadedFrom) return false;  // small blocks are quick at any level
     const std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx(ZSTD_createCCtx());
     if (!cctx) return false;
     const std::size_t bound = ZSTD_compressBound(kProbeBytes);
@@ -52,12 +48,19 @@ bool CompressesPoorly(ByteView bytes) {
     std::size_t out = 0;
     for (int place = 0; place < kProbePlaces; ++place) {
         const std::size_t at = (bytes.size() - kProbeBytes) / (kProbePlaces - 1) * std::size_t(place);
-        const std::size_t n = ZSTD_compressCCtx(cctx.get(), room.get(), bound, bytes.data() + at, kProbeBytes, kFastLevel);
+        const std::size_t n =
+            ZSTD_compressCCtx(cctx.get(), room.get(), bound, bytes.data() + at, kProbeBytes, kProbeLevel);
         if (ZSTD_isError(n)) return false;
         in += kProbeBytes;
         out += n;
     }
     return double(in) < kPoorRatio * double(out);
+}
+
+int WorkersFor(ByteView bytes) {
+    if (bytes.size() < kThreadedFrom) return 0;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, CompressesPoorly(bytes) ? kMaxPoorWorkers : kMaxWorkers);
 }
 
 // Frames of unknown size (which CompressBytes never writes) are read in pieces into a
@@ -113,13 +116,12 @@ ByteBlock CompressBytes(ByteView bytes) {
     const std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx(ZSTD_createCCtx());
     ByteBlock out;
     if (!cctx) return out;
-    const int level = CompressesPoorly(bytes) ? kFastLevel : kLevel;
-    ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, level);
+    ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, kLevel);
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_contentSizeFlag, 1);
     // A checksum lets the reader tell a damaged block from a good one.
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_checksumFlag, 1);
     // Refused by a library built without threads; then one thread does the work.
-    ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_nbWorkers, WorkersFor(bytes.size()));
+    ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_nbWorkers, WorkersFor(bytes));
     // The input stays in place until the end, so zstd may read it there (ZSTD_compress2 says
     // the same of its input).
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_stableInBuffer, 1);

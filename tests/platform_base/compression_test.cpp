@@ -50,7 +50,7 @@ TEST(Compression, RoundTripsAndRecordsTheSizeInTheFrame) {
         ByteBlock(text, text + sizeof text),
         PseudoRandomBytes(100'000, 7),       // does not compress
         ScreenLikeBytes(24'000'000, 3),      // large enough for the worker threads
-        PseudoRandomBytes(20'000'000, 13),   // the fast level; the result grows in several steps
+        PseudoRandomBytes(20'000'000, 13),   // poorly compressing: more workers; the result grows in steps
     };
     for (const ByteBlock& original : cases) {
         SCOPED_TRACE(original.size());
