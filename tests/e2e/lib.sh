@@ -28,9 +28,16 @@ install_app() {
 }
 
 # wait_window NAME [SECONDS]: prints the id of the first visible window whose title is NAME.
+# Searches again until the time is up: a search ends at once with BadWindow when some window goes
+# away while it walks the window tree.
 wait_window() {
-  local name=$1 seconds=${2:-20} id
-  id=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1) || true
+  local name=$1 seconds=${2:-20} id=""
+  local end=$((SECONDS + seconds))
+  while :; do
+    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1) || true
+    [ -n "$id" ] || [ "$SECONDS" -ge "$end" ] && break
+    sleep 0.05
+  done
   [ -n "$id" ] || fail "no window titled '$name' within ${seconds}s"
   echo "$id"
 }
