@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "platform/bytes.h"
+#include "platform/dialog_filters.h"
 #include "platform/files.h"
 
 class Canvas;
@@ -22,8 +23,6 @@ inline const QString kSavePictureFilter = QStringLiteral(
 QString PictureExtension(const QString& name);
 // The format an extension selects; compared exactly, so "BMP" or "jpeg" select none.
 PictureFormat FormatOfExtension(const QString& extension);
-// "description|pattern|..." as the file dialog's filters, "description (pattern)" each.
-QStringList DialogNameFilters(const QString& filterText);
 
 // Where an automatic save goes: `path` (a "/" added unless it ends with one) + `timeText` +
 // ".bmp" or ".jpg" as `mode` says; an empty path means a JPEG in `shotsFolderText`.

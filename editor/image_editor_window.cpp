@@ -10,9 +10,9 @@
 #include "editor/adjust_dialog.h"
 #include "editor/drop_down_tool_button.h"
 #include "editor/editor_toolbar.h"
-#include "editor/file_filter.h"
 #include "editor/resize_dialog.h"
 #include "editor/toolbar_pictures.h"
+#include "platform/dialog_filters.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -231,7 +231,7 @@ void ImageEditorWindow::openResizeDialog() {
 
 void ImageEditorWindow::openPicture() {
     QFileDialog dialog(this, QString::fromUtf8(kOpenDialogTitle), QString(),
-                       QtFileFilter(QString::fromUtf8(kOpenDialogFilter)));
+                       DialogNameFilters(QString::fromUtf8(kOpenDialogFilter)).join(QStringLiteral(";;")));
     // Qt's own dialog everywhere, like the save dialog, showing the filter as it is written.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
