@@ -11,13 +11,13 @@
 #include "app/engine/x11_screen_source.h"
 #include "app/global_state.h"
 #include "app/picture_saving.h"
+#include "app/player_image.h"
 #include "app/processing_window.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/picture.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
-#include "player/player_image.h"
 
 namespace {
 

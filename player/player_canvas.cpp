@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "app/recording_format/recording_layout.h"
+#include "recording_format/recording_layout.h"
 
 namespace {
 

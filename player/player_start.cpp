@@ -1,12 +1,12 @@
 #include "player/player_start.h"
 
-#include "app/recording_format/recording_reader.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/program.h"
 #include "player/player_globals.h"
 #include "player/player_window.h"
 #include "player/run_playback.h"
+#include "recording_format/recording_reader.h"
 
 void OnPlayerCreated(PlayerWindow& window) {
     PlayerGlobals& player = Player();

@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/recording_format/frame_reader.h"
-#include "app/recording_format/recording_reader.h"
-#include "app/recording_format/screen_picture.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/picture.h"
@@ -16,6 +13,9 @@
 #include "player/player_layout.h"
 #include "player/player_window.h"
 #include "player/pointer_image.h"
+#include "recording_format/frame_reader.h"
+#include "recording_format/recording_reader.h"
+#include "recording_format/screen_picture.h"
 
 namespace {
 

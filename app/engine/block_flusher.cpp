@@ -1,6 +1,6 @@
 #include "app/engine/block_flusher.h"
 
-#include "app/recording_format/recording_writer.h"
+#include "recording_format/recording_writer.h"
 
 BlockFlusher::BlockFlusher(RecordingWriter& writer, bool background)
     : writer_(writer), background_(background) {

@@ -15,10 +15,10 @@
 #include "app/engine/row_difference.h"
 #include "app/engine/screen_source.h"
 #include "app/engine/sound_step.h"
-#include "app/recording_format/recording_layout.h"
-#include "app/recording_format/recording_writer.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "recording_format/recording_layout.h"
+#include "recording_format/recording_writer.h"
 
 namespace {
 

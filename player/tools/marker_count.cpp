@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/recording_format/recording_layout.h"
+#include "recording_format/recording_layout.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -19,9 +19,9 @@
 #include "app/engine/recorder_notifier.h"
 #include "app/engine/recorder_sound.h"
 #include "app/engine/x11_screen_source.h"
-#include "app/recording_format/recording_layout.h"
-#include "platform/sound.h"
 #include "platform/screen.h"
+#include "platform/sound.h"
+#include "recording_format/recording_layout.h"
 
 namespace {
 

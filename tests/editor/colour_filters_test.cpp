@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "picture_fixtures.h"
 #include "reference_steps.h"
+#include "support/picture_fixtures.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "editor/resize_dialog.h"
 #include "editor/toolbar_pictures.h"
 #include "editor_test_support.h"
-#include "picture_fixtures.h"
 #include "platform/files.h"
+#include "support/picture_fixtures.h"
 #include "support/test_util.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "editor/editor_toolbar.h"
 #include "editor_test_support.h"
-#include "picture_fixtures.h"
+#include "support/picture_fixtures.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "picture_fixtures.h"
 #include "reference_steps.h"
+#include "support/picture_fixtures.h"
 
 namespace {
 

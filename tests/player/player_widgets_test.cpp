@@ -4,13 +4,13 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 
-#include "format/recording_fixture.h"
 #include "platform/picture.h"
 #include "player/control_panel.h"
 #include "player/player_canvas.h"
 #include "player/player_globals.h"
 #include "player/player_window.h"
 #include "player/pointer_image.h"
+#include "support/recording_fixture.h"
 
 namespace {
 

@@ -1,0 +1,531 @@
+// The recording engine fed by scripted screens; its files are read back with the recording reader
+// the player uses, and the rebuilt screens are compared with the scripted ones.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+#include "app/engine/recorder_engine.h"
+#include "app/engine/recorder_notifier.h"
+#include "app/engine/screen_source.h"
+#include "app/engine/sound_step.h"
+#include "platform/files.h"
+#include "recording_format/frame_reader.h"
+#include "recording_format/recording_reader.h"
+#include "support/test_util.h"
+
+namespace {
+
+struct Bgr {
+    std::uint8_t b = 0, g = 0, r = 0;
+};
+// The colour of screen pixel (x, y), y counted from the top.
+using PixelFn = std::function<Bgr(int x, int y)>;
+
+Bgr Black(int, int) { return {}; }
+
+// A PictureBytes of w x h; `padding` fills the bytes at the end of each row.
+PictureBytes Picture(int w, int h, const PixelFn& fn, std::uint8_t padding = 0) {
+    PictureBytes p = MakePictureBytes(w, h);
+    const int stride = (3 * w + 3) / 4 * 4;
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = p.data() + 54 + std::size_t(h - 1 - y) * stride;
+        for (int x = 0; x < w; ++x) {
+            const Bgr c = fn(x, y);
+            row[3 * x] = c.b;
+            row[3 * x + 1] = c.g;
+            row[3 * x + 2] = c.r;
+        }
+        for (int i = 3 * w; i < stride; ++i) row[i] = padding;
+    }
+    return p;
+}
+
+struct Step {
+    int x = 0;
+    int y = 0;
+    int w = 0;  // the snapshot's size
+    int h = 0;
+    PixelFn fn = Black;
+    std::uint8_t padding = 0;
+    bool fails = false;  // the snapshot cannot be taken
+};
+
+// Replays the steps one per pass and raises the stop flag while the last one is taken; after
+// that it keeps answering with the last step.
+class ScriptedScreen : public ScreenSource {
+public:
+    ScriptedScreen(std::vector<Step> steps, std::atomic<int>& stop) : steps_(std::move(steps)), stop_(stop) {}
+    int mouseX() override { return current().x; }
+    int mouseY() override { return current().y; }
+    bool snapshotInto(PictureBytes& out) override {
+        const Step& s = current();
+        ++snapshots_;
+        if (++next_ >= steps_.size()) stop_ = 1;
+        if (s.fails) return false;
+        out = Picture(s.w, s.h, s.fn, s.padding);
+        return true;
+    }
+    int snapshots() const { return snapshots_; }
+
+private:
+    const Step& current() const { return steps_[std::min(next_, steps_.size() - 1)]; }
+    std::vector<Step> steps_;
+    std::atomic<int>& stop_;
+    std::size_t next_ = 0;
+    int snapshots_ = 0;
+};
+
+class EventLog {
+public:
+    void add(const std::string& e) { events_.push_back(e); }
+    const std::vector<std::string>& events() const { return events_; }
+
+private:
+    std::vector<std::string> events_;
+};
+
+const ByteBlock kPackedSound = [] {
+    ByteBlock b;
+    AppendBytes(b, AsBytes("packed sound bytes", 18));
+    return b;
+}();
+
+class FakeSound : public SoundStep {
+public:
+    explicit FakeSound(EventLog& log) : log_(log) {}
+    void start() override { log_.add("sound started"); }
+    ByteBlock stopAndPack() override {
+        log_.add("sound packed");
+        return kPackedSound;
+    }
+    void removeScratch() override { log_.add("scratch removed"); }
+
+private:
+    EventLog& log_;
+};
+
+class FakeNotifier : public RecorderNotifier {
+public:
+    FakeNotifier(EventLog& log, QString path) : log_(log), path_(std::move(path)) {}
+    void processingStarted() override { log_.add("processing started"); }
+    void processingEnded() override {
+        // By now the file is complete: it ends with the trailer.
+        if (!QFileInfo(path_).isFile()) {  // a device such as /dev/full
+            log_.add("processing ended");
+            return;
+        }
+        const ByteBlock file = ReadWholeFile(path_);
+        const ByteView trailer = TrailerBlob();
+        const bool complete = file.size() >= trailer.size() &&
+                              std::equal(trailer.begin(), trailer.end(), file.end() - trailer.size());
+        log_.add(complete ? "processing ended, file complete" : "processing ended, file incomplete");
+    }
+
+private:
+    EventLog& log_;
+    QString path_;
+};
+
+// A stand-in for the player program: it holds the marker once, as the real one does.
+ByteBlock FakePlayerImage() {
+    ByteBlock image;
+    AppendBytes(image, AsBytes("player code ", 12));
+    AppendBytes(image, RecordingMarker());
+    AppendBytes(image, AsBytes(" player data (0^_^0) luYinWenJian", 33));
+    return image;
+}
+
+struct Outcome {
+    RecordingResult result;
+    ByteBlock file;
+    std::vector<std::string> events;
+    int snapshots = 0;
+    PassTimes times;
+};
+
+struct Options {
+    std::size_t bufferBytes = kBlockBufferBytes;
+    bool background = true;
+    bool stopAtOnce = false;
+    QString path;  // default: a file in a scratch folder
+};
+
+Options WithBuffer(std::size_t bytes, bool background) {
+    Options o;
+    o.bufferBytes = bytes;
+    o.background = background;
+    return o;
+}
+
+Options StoppedAtOnce() {
+    Options o;
+    o.stopAtOnce = true;
+    return o;
+}
+
+Options AtPath(const QString& path) {
+    Options o;
+    o.path = path;
+    return o;
+}
+
+Outcome Record(const std::vector<Step>& steps, int width, int height, const Options& options = Options()) {
+    ScratchDir dir;
+    const QString path = options.path.isEmpty() ? dir.file("录象.exe") : options.path;
+    std::atomic<int> stop{options.stopAtOnce ? 1 : 0};
+    ScriptedScreen screen(steps, stop);
+    EventLog log;
+    FakeSound sound(log);
+    FakeNotifier notifier(log, path);
+    RecorderEngine engine(screen, sound, notifier);
+    const ByteBlock player = FakePlayerImage();
+    RecorderSettings settings;
+    settings.path = path;
+    settings.playerImage = player;
+    settings.width = width;
+    settings.height = height;
+    settings.bufferBytes = options.bufferBytes;
+    settings.backgroundCompression = options.background;
+    std::int32_t now = 1'000'000;
+    settings.clock = [&now] { return now += 5; };  // frame times the same on every run
+    Outcome out;
+    out.result = engine.recorderThreadMain(settings, stop);
+    if (out.result.ok) out.file = ReadWholeFile(path);
+    out.events = log.events();
+    out.snapshots = screen.snapshots();
+    out.times = engine.passTimes();
+    if (options.path.isEmpty() && out.result.ok) {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0100, 0100u) << "the finished recording is runnable";
+    }
+    return out;
+}
+
+struct Frame {
+    FrameHeader header;
+    ByteBlock picture;
+};
+
+struct Parsed {
+    RebuildSummary summary;
+    std::vector<Frame> frames;
+    // Per block, per frame: the (runStart, runLength) of each run, read straight from the block.
+    std::vector<std::vector<std::vector<std::pair<int, int>>>> blockRuns;
+};
+
+Parsed Parse(const ByteBlock& file) {
+    Parsed parsed;
+    RecordingReader reader(file);
+    EXPECT_TRUE(reader.isRecording());
+    const ReadStatus status = RebuildRecording(
+        reader,
+        [&](const FrameHeader& header, const ScreenPicture& picture) {
+            parsed.frames.push_back({header, ByteBlock(picture.bytes().begin(), picture.bytes().end())});
+        },
+        &parsed.summary);
+    EXPECT_TRUE(status.ok()) << status.message();
+    EXPECT_EQ(parsed.summary.blocksPassedOver, 0u);
+    for (std::size_t i = 0; i < reader.blockCount(); ++i) {
+        const ByteBlock block = DecompressFrameBlock(reader.videoPieces()[i]);
+        EXPECT_FALSE(block.empty()) << "an empty block is never written";
+        FrameReader frames(block);
+        auto& runsOfBlock = parsed.blockRuns.emplace_back();
+        while (!frames.atEnd()) {
+            FrameHeader header;
+            EXPECT_TRUE(frames.readFrameHeader(header).ok());
+            auto& runs = runsOfBlock.emplace_back();
+            for (int r = 0; r < header.runCount; ++r) {
+                PixelRun run;
+                ByteView bytes;
+                const ReadStatus s = frames.readPixelRun(run, bytes);
+                EXPECT_TRUE(s.ok()) << "a frame cut at the end of block " << i << ": " << s.message();
+                if (!s.ok()) return parsed;
+                runs.emplace_back(run.runStart, run.runLength);
+            }
+        }
+    }
+    // The pieces around the video part are exactly what was handed to the engine.
+    const ByteBlock player = FakePlayerImage();
+    EXPECT_TRUE(std::equal(player.begin(), player.end(), file.begin()));
+    EXPECT_TRUE(std::equal(reader.soundPart().begin(), reader.soundPart().end(), kPackedSound.begin(),
+                           kPackedSound.end()));
+    const ByteView trailer = TrailerBlob();
+    EXPECT_TRUE(std::equal(trailer.begin(), trailer.end(), file.end() - trailer.size()));
+    EXPECT_EQ(file.size(), player.size() + 20 + reader.videoPieces().size() * 7 - 7 +
+                               [&] {
+                                   std::size_t n = 0;
+                                   for (ByteView p : reader.videoPieces()) n += p.size();
+                                   return n;
+                               }() +
+                               20 + kPackedSound.size() + 12 + trailer.size());
+    return parsed;
+}
+
+// The frames the script must give: one whenever the screen (cropped or padded to the recording's
+// size; unchanged when a snapshot fails) or the pointer differs from the pass before.
+std::vector<Frame> ExpectedFrames(const std::vector<Step>& steps, int width, int height) {
+    std::vector<Frame> frames;
+    PictureBytes shown = Picture(width, height, Black);
+    int px = 0, py = 0;
+    for (const Step& s : steps) {
+        PictureBytes now = s.fails ? shown : Picture(width, height, [&](int x, int y) {
+            return x < s.w && y < s.h ? s.fn(x, y) : Bgr{};
+        });
+        if (now != shown || std::int16_t(s.x) != px || std::int16_t(s.y) != py) {
+            frames.push_back({{std::int16_t(s.x), std::int16_t(s.y), 0, 0}, now});
+        }
+        shown = now;
+        px = std::int16_t(s.x);
+        py = std::int16_t(s.y);
+    }
+    return frames;
+}
+
+void ExpectRebuilds(const Outcome& out, const std::vector<Step>& steps, int width, int height) {
+    ASSERT_TRUE(out.result.ok) << out.result.error.toStdString();
+    const Parsed parsed = Parse(out.file);
+    EXPECT_EQ(parsed.summary.tail.width(), width);
+    EXPECT_EQ(parsed.summary.tail.height(), height);
+    const std::vector<Frame> expected = ExpectedFrames(steps, width, height);
+    ASSERT_EQ(parsed.frames.size(), expected.size());
+    EXPECT_EQ(out.result.frames, std::int64_t(expected.size()));
+    std::int32_t lastTime = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const FrameHeader& h = parsed.frames[i].header;
+        EXPECT_EQ(h.pointerX, expected[i].header.pointerX);
+        EXPECT_EQ(h.pointerY, expected[i].header.pointerY);
+        EXPECT_GT(h.frameTimeMs, lastTime);  // the test clock moves on every reading
+        lastTime = h.frameTimeMs;
+        // Header bytes of the rebuilt picture come from the tail; compare the pixels and padding.
+        ASSERT_EQ(parsed.frames[i].picture.size(), expected[i].picture.size());
+        EXPECT_TRUE(std::equal(parsed.frames[i].picture.begin() + 54, parsed.frames[i].picture.end(),
+                               expected[i].picture.begin() + 54));
+    }
+    EXPECT_EQ(parsed.summary.tail.durationMs, lastTime);
+    EXPECT_EQ(out.result.durationMs, lastTime);
+}
+
+Bgr Pattern(int x, int y) { return {std::uint8_t(x * 7 + y), std::uint8_t(x ^ y), std::uint8_t(y * 3)}; }
+
+PixelFn Noise(std::uint32_t seed) {
+    return [seed](int x, int y) {
+        std::uint32_t v = (std::uint32_t(x) * 73856093u) ^ (std::uint32_t(y) * 19349663u) ^ (seed * 83492791u);
+        v ^= v >> 13;
+        v *= 0x5bd1e995u;
+        return Bgr{std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16)};
+    };
+}
+
+// A small rectangle of colour c over the pattern.
+PixelFn Box(int bx, int by, int bw, int bh, Bgr c) {
+    return [=](int x, int y) { return x >= bx && x < bx + bw && y >= by && y < by + bh ? c : Pattern(x, y); };
+}
+
+struct Scenario {
+    const char* name;
+    int width, height;
+    std::vector<Step> steps;
+    std::size_t bufferBytes = kBlockBufferBytes;
+};
+
+std::vector<Scenario> Scenarios() {
+    std::vector<Scenario> list;
+    list.push_back({"pointer moves over a still screen", 16, 9,
+                    {{0, 0, 16, 9, Pattern}, {5, 0, 16, 9, Pattern}, {5, 7, 16, 9, Pattern},
+                     {5, 7, 16, 9, Pattern}, {-3, -40, 16, 9, Pattern}, {40000, 2, 16, 9, Pattern}}});
+    list.push_back({"nothing changes for several passes", 16, 9,
+                    {{1, 1, 16, 9, Pattern}, {1, 1, 16, 9, Pattern}, {1, 1, 16, 9, Pattern},
+                     {1, 1, 16, 9, Box(2, 2, 3, 3, {255, 0, 0})}, {1, 1, 16, 9, Box(2, 2, 3, 3, {255, 0, 0})}}});
+    list.push_back({"changes at both ends of rows and back", 13, 7,
+                    {{0, 0, 13, 7, Pattern}, {0, 0, 13, 7, Box(0, 0, 1, 7, {1, 2, 3})},
+                     {0, 0, 13, 7, Box(12, 3, 1, 1, {9, 9, 9})}, {0, 0, 13, 7, Pattern},
+                     {0, 0, 13, 7, Black}}});
+    list.push_back({"five pixels wide with noise in the row padding", 5, 3,
+                    {{0, 0, 5, 3, Pattern, 0xEE}, {0, 0, 5, 3, Box(4, 1, 1, 1, {1, 1, 1}), 0x11},
+                     {2, 2, 5, 3, Box(4, 1, 1, 1, {1, 1, 1}), 0x77}}});
+    list.push_back({"the screen size changes while recording", 8, 6,
+                    {{0, 0, 8, 6, Noise(1)}, {0, 0, 10, 4, Noise(2)}, {0, 0, 6, 8, Noise(3)},
+                     {0, 0, 3, 2, Noise(3)}, {0, 0, 8, 6, Noise(4)}}});
+    list.push_back({"a snapshot fails now and then", 9, 4,
+                    {{0, 0, 9, 4, Pattern}, {1, 0, 9, 4, Black, 0, true}, {1, 0, 9, 4, Noise(5)},
+                     {2, 0, 9, 4, Black, 0, true}, {2, 0, 9, 4, Black, 0, true}}});
+    Scenario flushes{"flushes inside frames with a small buffer", 12, 10, {}, 1};
+    for (int i = 0; i < 40; ++i) {
+        flushes.steps.push_back({i, i % 3, 12, 10, i % 4 == 0 ? Noise(std::uint32_t(i)) : Box(i % 12, i % 10, 3, 2, {std::uint8_t(i), 0, 0})});
+    }
+    list.push_back(flushes);
+    return list;
+}
+
+TEST(RecorderEngineTest, RebuildsEveryScriptedScreenAndPointer) {
+    for (const Scenario& s : Scenarios()) {
+        for (const bool background : {false, true}) {
+            SCOPED_TRACE(std::string(s.name) + (background ? " (background)" : " (inline)"));
+            const Outcome out = Record(s.steps, s.width, s.height, WithBuffer(s.bufferBytes, background));
+            ExpectRebuilds(out, s.steps, s.width, s.height);
+            EXPECT_EQ(out.events, (std::vector<std::string>{"sound packed", "processing started",
+                                                            "processing ended, file complete",
+                                                            "scratch removed"}));
+        }
+    }
+}
+
+// Compressing on the helper thread must not change a single byte of the file.
+TEST(RecorderEngineTest, BackgroundCompressionWritesTheSameFile) {
+    for (const Scenario& s : Scenarios()) {
+        SCOPED_TRACE(s.name);
+        const Outcome inlineRun = Record(s.steps, s.width, s.height, WithBuffer(s.bufferBytes, false));
+        const Outcome background = Record(s.steps, s.width, s.height, WithBuffer(s.bufferBytes, true));
+        EXPECT_TRUE(inlineRun.file == background.file);
+        EXPECT_EQ(inlineRun.result.blocks, background.result.blocks);
+    }
+}
+
+TEST(RecorderEngineTest, SmallBufferFlushesKeepEveryFrameWhole) {
+    const Scenario s = Scenarios().back();
+    const Outcome out = Record(s.steps, s.width, s.height, WithBuffer(1, true));
+    const Parsed parsed = Parse(out.file);
+    // One whole frame of 12 x 10 is 10 + 10 x (6 + 36) = 430 bytes; the buffer is raised to hold
+    // one with room to spare, so the 40 passes need many blocks.
+    EXPECT_GT(parsed.summary.blocks, 5u);
+    EXPECT_EQ(std::int64_t(parsed.summary.blocks), out.result.blocks);
+    std::size_t frames = 0;
+    for (const auto& block : parsed.blockRuns) {
+        EXPECT_FALSE(block.empty());
+        frames += block.size();
+    }
+    EXPECT_EQ(frames, parsed.frames.size());
+}
+
+TEST(RecorderEngineTest, FirstFrameCarriesTheNonZeroSpanOfEachRow) {
+    // 6 x 4, stride 20. Top row black; row 1 one red pixel at x = 2; row 2 pixels at x = 1 and
+    // x = 4 (the black pixels between them are carried too); bottom row only the blue byte of x = 0.
+    const PixelFn fn = [](int x, int y) -> Bgr {
+        if (y == 1 && x == 2) return {0, 0, 200};
+        if (y == 2 && (x == 1 || x == 4)) return {5, 0, 0};
+        if (y == 3 && x == 0) return {9, 0, 0};
+        return {};
+    };
+    const Outcome out = Record({{0, 0, 6, 4, fn}}, 6, 4);
+    const Parsed parsed = Parse(out.file);
+    ASSERT_EQ(parsed.blockRuns.size(), 1u);
+    ASSERT_EQ(parsed.blockRuns[0].size(), 1u);
+    // Stored rows bottom-up: stored row 1 = y 3 at 55, row 2 = y 2 at 75, row 3 = y 1 at 95.
+    const std::vector<std::pair<int, int>> runs = {{55, 1}, {75 + 3, 3 * 3 + 1}, {95 + 6 + 2, 1}};
+    EXPECT_EQ(parsed.blockRuns[0][0], runs);
+}
+
+TEST(RecorderEngineTest, PaddingBytesAreNeverPartOfARun) {
+    // W = 5: row bytes 15, stride 16; row 2 spans positions 71..85.
+    const std::vector<Step> steps = {{0, 0, 5, 3, [](int, int) { return Bgr{1, 2, 3}; }, 0xFF},
+                                     {0, 0, 5, 3, [](int x, int) { return x == 4 ? Bgr{9, 9, 9} : Bgr{1, 2, 3}; }, 0x00}};
+    const Outcome out = Record(steps, 5, 3);
+    const Parsed parsed = Parse(out.file);
+    ASSERT_EQ(parsed.blockRuns.size(), 1u);
+    ASSERT_EQ(parsed.blockRuns[0].size(), 2u);
+    EXPECT_EQ(parsed.blockRuns[0][0], (std::vector<std::pair<int, int>>{{55, 15}, {71, 15}, {87, 15}}));
+    EXPECT_EQ(parsed.blockRuns[0][1], (std::vector<std::pair<int, int>>{{55 + 12, 3}, {71 + 12, 3}, {87 + 12, 3}}));
+}
+
+TEST(RecorderEngineTest, ARecordingWithoutAFrameHasATailOnly) {
+    // An all-black screen and the pointer at (0, 0) are what the player starts from.
+    const std::vector<Step> steps(4, Step{0, 0, 7, 5, Black});
+    const Outcome out = Record(steps, 7, 5);
+    ASSERT_TRUE(out.result.ok);
+    RecordingReader reader(out.file);
+    ASSERT_TRUE(reader.isRecording());
+    EXPECT_EQ(reader.blockCount(), 0u);
+    ASSERT_EQ(reader.tailPiece().size(), 58u);
+    RecordingTail tail;
+    ASSERT_TRUE(ReadRecordingTail(reader.tailPiece(), tail).ok());
+    EXPECT_EQ(tail.durationMs, 0);
+    EXPECT_EQ(tail.width(), 7);
+    EXPECT_EQ(tail.height(), 5);
+    EXPECT_EQ(out.result.frames, 0);
+    Parse(out.file);
+}
+
+TEST(RecorderEngineTest, AStopBeforeTheFirstPassStillWritesTheScreenHeader) {
+    const Outcome out = Record({{3, 3, 11, 6, Pattern}}, 11, 6, StoppedAtOnce());
+    ASSERT_TRUE(out.result.ok);
+    EXPECT_EQ(out.snapshots, 1);  // taken for the header only
+    RecordingReader reader(out.file);
+    ASSERT_TRUE(reader.isRecording());
+    EXPECT_EQ(reader.blockCount(), 0u);
+    RecordingTail tail;
+    ASSERT_TRUE(ReadRecordingTail(reader.tailPiece(), tail).ok());
+    const PictureBytes expected = Picture(11, 6, Pattern);
+    EXPECT_TRUE(std::equal(tail.screenHeader.begin(), tail.screenHeader.end(), expected.begin()));
+    EXPECT_EQ(tail.durationMs, 0);
+    EXPECT_EQ(out.events, (std::vector<std::string>{"sound packed", "processing started",
+                                                    "processing ended, file complete", "scratch removed"}));
+}
+
+TEST(RecorderEngineTest, ScreenUnreadableAtTheStopStillGivesAValidHeader) {
+    const Outcome out = Record({{3, 3, 11, 6, Black, 0, true}}, 11, 6, StoppedAtOnce());
+    ASSERT_TRUE(out.result.ok);
+    RecordingReader reader(out.file);
+    RecordingTail tail;
+    ASSERT_TRUE(ReadRecordingTail(reader.tailPiece(), tail).ok());
+    EXPECT_EQ(tail.width(), 11);
+    EXPECT_EQ(tail.height(), 6);
+    const PictureBytes blank = MakePictureBytes(11, 6);
+    EXPECT_TRUE(std::equal(tail.screenHeader.begin(), tail.screenHeader.end(), blank.begin()));
+}
+
+TEST(RecorderEngineTest, TheSizeComesFromTheScreenWhenNoneIsGiven) {
+    const std::vector<Step> steps = {{0, 0, 10, 3, Pattern}, {0, 0, 10, 3, Noise(9)}};
+    const Outcome out = Record(steps, 0, 0);
+    std::vector<Step> replay = steps;
+    replay.erase(replay.begin());  // the first snapshot only measured the screen
+    ExpectRebuilds(out, replay, 10, 3);
+}
+
+TEST(RecorderEngineTest, AFileThatCannotBeWrittenIsReported) {
+    ScratchDir dir;
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    std::vector<Case> cases = {
+        {"missing folder", dir.file("no such folder/录象.exe")},
+        {"a folder of that name", dir.path()},
+        {"disk full", "/dev/full"},
+    };
+    if (::geteuid() != 0) {  // root writes anywhere
+        QDir().mkdir(dir.file("locked"));
+        QFile::setPermissions(dir.file("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        cases.push_back({"no permission", dir.file("locked/录象.exe")});
+    }
+    const std::vector<Step> steps = {{0, 0, 8, 8, Noise(1)}, {1, 1, 8, 8, Noise(2)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome out = Record(steps, 8, 8, AtPath(c.path));
+        EXPECT_FALSE(out.result.ok);
+        EXPECT_TRUE(out.result.error.contains(c.path)) << out.result.error.toStdString();
+        // The sound is stopped and its scratch file removed in every case.
+        ASSERT_FALSE(out.events.empty());
+        EXPECT_EQ(out.events.front(), "sound packed");
+        EXPECT_EQ(out.events.back(), "scratch removed");
+    }
+    EXPECT_FALSE(QFile::exists(dir.file("no such folder")));
+}
+
+TEST(RecorderEngineTest, PassTimesAddUp) {
+    const Scenario s = Scenarios().back();
+    const Outcome out = Record(s.steps, s.width, s.height, WithBuffer(1, true));
+    EXPECT_EQ(out.times.passes, std::int64_t(s.steps.size()));
+    EXPECT_EQ(out.times.flushes + 1, out.result.blocks);  // the last block is written at the end
+    EXPECT_GT(out.times.snapshotNs, 0);
+    EXPECT_GT(out.times.compareNs, 0);
+    EXPECT_GT(out.times.copyNs, 0);
+}
+
+}  // namespace
