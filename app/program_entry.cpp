@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QFont>
+#include <utility>
 
 #include "app/global_state.h"
 #include "app/main_window.h"
+#include "app/recording_control.h"
 #include "platform/program.h"
+#include "platform/screen.h"
+#include "platform/termination.h"
 
 void ProgramEntry() {
     // 1. The program-wide record starts out empty.
@@ -18,6 +22,19 @@ void ProgramEntry() {
     MainWindow mainWindow;
     mainWindow.OnMainWindowCreated();
     mainWindow.show();
+
+    // Ends of other kinds finish a recording first: a termination signal ends the program as
+    // its exit command does (a running recording is stopped and its file completed); a lost
+    // display completes the file with the frames taken so far.
+    bool ending = false;
+    OnTerminationSignal([&mainWindow, &ending](int) {
+        if (std::exchange(ending, true)) return;  // already finishing
+        mainWindow.ExitProgram();
+    });
+    OnDisplayLost([&mainWindow] {
+        mainWindow.recordingControl()->finishWithoutDisplay();
+        EndProgram(1);
+    });
 
     // 4. Until the main window has closed.
     QApplication::exec();

@@ -182,6 +182,12 @@ void RecordingControl::finishBeforeExit() {
     waitForRecorder();
 }
 
+void RecordingControl::finishWithoutDisplay() {
+    Globals().isRecording = 0;
+    Globals().stopRequested = 1;
+    if (thread_.joinable()) thread_.join();
+}
+
 void RecordingControl::waitForRecorder() {
     if (!thread_.joinable()) return;
     Globals().stopRequested = 1;
@@ -207,6 +213,8 @@ void RecordingControl::onRecorderFinished(int generation, const RecordingResult&
         StopRecording();
         if (window_->isMinimized()) window_->showNormal();
         ShowMessage(result.error, kMessageError, QStringLiteral("错误"));
+    } else if (!result.notice.isEmpty()) {
+        ShowMessage(result.notice, kMessageInformation);
     }
     emit recordingFinished(result.ok);
 }

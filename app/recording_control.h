@@ -52,6 +52,8 @@ public:
     // Stops a running recording and returns once its file is complete; the windows keep
     // painting meanwhile. For the end of the program.
     void finishBeforeExit();
+    // The same when the display is gone: nothing is shown, the thread is waited for as it is.
+    void finishWithoutDisplay();
 
     // The recorder thread is running (recording, or finishing the file).
     bool recorderRunning() const { return thread_.joinable(); }

@@ -2,6 +2,7 @@
 // bytes and handed to ImageMagick as in-memory blobs, so that no file name is ever parsed by
 // it (names with "[", "%" or ":" would otherwise select frames, formats or sequences).
 #include "platform/convert.h"
+#include "platform/files.h"
 
 #include <Magick++.h>
 
@@ -31,11 +32,7 @@ bool ReadBmp(const QString& source, Magick::Image& image) {
 }
 
 bool WriteBytes(const QString& target, const void* data, std::size_t size) {
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const auto length = static_cast<qint64>(size);
-    const bool written = file.write(static_cast<const char*>(data), length) == length;
-    return file.flush() && written;
+    return WriteWholeFile(target, ByteView(static_cast<const std::uint8_t*>(data), size));
 }
 
 // Reads `source`, lets `prepare` set the image up for its format, and writes it as `magick`.

@@ -47,6 +47,52 @@ bool WriteAll(int fd, ByteView bytes) {
     return true;
 }
 
+bool WriteAllAt(int fd, ByteView bytes, off_t offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+mode_t ReadProcessUmask() {
+    // /proc tells the mask without changing it; umask() itself can only be read by setting it.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:")) continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok) return mode_t(mask & 0777);
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+mode_t NewFileMode() { return mode_t(0666 & ~CreationMask()); }
+
+// Opens `path` for writing from its start: a new file gets NewFileMode() whatever the umask of
+// the moment (open alone would apply it), an existing one is truncated and keeps its mode.
+int CreateOrTruncate(const QByteArray& native) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::fchmod(fd, NewFileMode());
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+        const int existing = ::open(native.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (existing >= 0 || errno != ENOENT) return existing;
+        // Removed between the two calls: create it after all.
+    }
+    return -1;
+}
+
 // A folder that nobody but the user can change: a folder (not a link to one) owned by the
 // user, inside a parent that others cannot rename it out of.
 bool IsPrivateParent(const QByteArray& parent) {
@@ -128,6 +174,48 @@ QString TempFolder() {
     return OneTimePrivateFolder();
 }
 
+unsigned CreationMask() {
+    static const mode_t mask = ReadProcessUmask();
+    return mask;
+}
+
+FileFault FileFaultOf(int errorNumber) {
+    switch (errorNumber) {
+    case 0:
+        return FileFault::None;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return FileFault::NoSpace;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return FileFault::NoPermission;
+    case ENOENT:
+    case ENOTDIR:
+    case ESTALE:
+        return FileFault::FolderGone;
+    default:
+        return FileFault::Other;
+    }
+}
+
+QString FileFaultText(FileFault fault) {
+    switch (fault) {
+    case FileFault::None:
+        return {};
+    case FileFault::NoSpace:
+        return QStringLiteral("磁盘空间不足");
+    case FileFault::NoPermission:
+        return QStringLiteral("没有写入权限");
+    case FileFault::FolderGone:
+        return QStringLiteral("文件夹已不存在");
+    case FileFault::Other:
+        break;
+    }
+    return QStringLiteral("写入出错");
+}
+
 bool FileExists(const QString& path) {
     struct stat st {};
     return !path.isEmpty() && ::stat(NativePath(path).constData(), &st) == 0;
@@ -160,7 +248,7 @@ ByteBlock ReadWholeFile(const QString& path) {
 }
 
 bool WriteWholeFile(const QString& path, ByteView bytes) {
-    Descriptor fd(::open(NativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    Descriptor fd(CreateOrTruncate(NativePath(path)));
     if (!fd.valid()) return false;
     const bool written = WriteAll(fd.get(), bytes);
     const bool closed = ::close(fd.release()) == 0;  // NFS and full disks report here
@@ -174,7 +262,10 @@ bool RemoveFile(const QString& path) {
 bool CreateFolder(const QString& path) {
     if (path.isEmpty()) return false;
     const QByteArray native = NativePath(path);
-    if (::mkdir(native.constData(), 0777) == 0) return true;
+    if (::mkdir(native.constData(), 0700) == 0) {
+        ::chmod(native.constData(), mode_t(0777 & ~CreationMask()));
+        return true;
+    }
     struct stat st {};
     return errno == EEXIST && ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -202,27 +293,117 @@ void EndFindFile() {
 }
 
 OutputFile::OutputFile(const QString& path) {
-    // "e": close on exec, so that programs started meanwhile (a recording being played)
-    // do not inherit the file.
-    file_.reset(std::fopen(NativePath(path).constData(), "wbe"));
-    failed_ = file_ == nullptr;
+    // Close on exec, so that programs started meanwhile (a recording being played) do not
+    // inherit the file.
+    fd_ = path.isEmpty() ? -1 : CreateOrTruncate(NativePath(path));
+    if (fd_ < 0) fail(path.isEmpty() ? ENOENT : errno);
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void OutputFile::fail(int errorNumber) {
+    if (fault_ == FileFault::None) {
+        fault_ = FileFaultOf(errorNumber);
+        if (fault_ == FileFault::None) fault_ = FileFault::Other;
+    }
 }
 
 bool OutputFile::write(ByteView bytes) {
-    if (!file_) {
-        failed_ = true;
+    if (fd_ < 0) {
+        fail(EBADF);
         return false;
     }
-    if (bytes.empty()) return true;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) failed_ = true;
-    return !failed_;
+    if (!WriteAll(fd_, bytes)) fail(errno);
+    return !failed();
+}
+
+bool OutputFile::makeRunnable() {
+    if (fd_ < 0) return false;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return false;
+    const mode_t runnable = st.st_mode | (mode_t(0777 & ~CreationMask()) & ((st.st_mode & 0444) >> 2));
+    return ::fchmod(fd_, runnable & 07777) == 0;
+}
+
+bool OutputFile::isAt(const QString& path) const {
+    struct stat open {};
+    struct stat named {};
+    return fd_ >= 0 && ::fstat(fd_, &open) == 0 && ::stat(NativePath(path).constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool OutputFile::isRegularFile() const {
+    struct stat st {};
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool OutputFile::close() {
-    if (!file_) return !failed_;  // never opened (failed already) or closed before
-    std::FILE* f = file_.release();
-    const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
-    const bool closed = std::fclose(f) == 0;
-    if (!flushed || !closed) failed_ = true;
+    if (fd_ < 0) return !failed();  // never opened (failed already) or closed before
+    // NFS and full disks may report only here.
+    if (::close(std::exchange(fd_, -1)) != 0) fail(errno);
+    return !failed();
+}
+
+ScratchFile::~ScratchFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool ScratchFile::create(const QString& path) {
+    if (fd_ >= 0) close();
+    failed_ = false;
+    const QByteArray native = NativePath(path);
+    if (native.isEmpty()) return false;
+    // Whatever holds the name goes first (a link is removed, not followed); then the name is
+    // taken only by a file made here: O_EXCL fails rather than follow a link planted meanwhile.
+    ::unlink(native.constData());
+    fd_ = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) return false;
+    ::fchmod(fd_, NewFileMode());
+    return true;
+}
+
+bool ScratchFile::append(ByteView bytes) {
+    if (fd_ < 0 || failed_) return false;
+    if (!WriteAll(fd_, bytes)) failed_ = true;
     return !failed_;
+}
+
+bool ScratchFile::writeAt(std::uint64_t offset, ByteView bytes) {
+    if (fd_ < 0 || failed_) return false;
+    if (!WriteAllAt(fd_, bytes, off_t(offset))) failed_ = true;
+    return !failed_;
+}
+
+bool ScratchFile::close() {
+    if (fd_ < 0) return !failed_;
+    if (::close(std::exchange(fd_, -1)) != 0) failed_ = true;
+    return !failed_;
+}
+
+bool ReadFileInPieces(const QString& path, std::size_t pieceBytes,
+                      const std::function<bool(ByteView)>& take) {
+    const Descriptor fd(::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid() || pieceBytes == 0) return false;
+    ByteBlock piece(pieceBytes);
+    for (;;) {
+        std::size_t used = 0;
+        while (used < piece.size()) {
+            const ssize_t n = ::read(fd.get(), piece.data() + used, piece.size() - used);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) break;
+            used += static_cast<std::size_t>(n);
+        }
+        if (used == 0) return true;
+        if (!take(ByteView(piece.data(), used))) return false;
+        if (used < piece.size()) return true;
+    }
+}
+
+std::int64_t FileSize(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(NativePath(path).constData(), &st) != 0) return -1;
+    return std::int64_t(st.st_size);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Files and folders. Paths are Unicode QStrings ("/" separators); the file system sees UTF-8.
 #include <QString>
-#include <cstdio>
-#include <memory>
+#include <cstdint>
+#include <functional>
 
 #include "platform/bytes.h"
 
@@ -20,11 +20,25 @@ QString OwnFileName();        // its file name without the folder
 // An accepted folder with looser read bits is narrowed to 0700.
 bool MakePrivateFolder(const QString& path);
 
+// The file-creation mask of the process, read once: call it at start-up, before other threads
+// run. The sound library's thread sets the process umask for a moment whenever it connects, so
+// files and folders are created with modes computed from this mask, never from the one of the
+// moment.
+unsigned CreationMask();
+
+// Why a file could not be written, as the user is told.
+enum class FileFault { None, NoSpace, NoPermission, FolderGone, Other };
+FileFault FileFaultOf(int errorNumber);  // from an errno value
+// The reason in the user's words ("磁盘空间不足" ...); empty for None.
+QString FileFaultText(FileFault fault);
+
 bool FileExists(const QString& path);  // true for any existing entry (file or folder)
 ByteBlock ReadWholeFile(const QString& path);                 // empty block when unreadable
-bool WriteWholeFile(const QString& path, ByteView bytes);     // create or replace
+// Create or replace. A new file gets the mode 0666 less CreationMask(); an existing one keeps its.
+bool WriteWholeFile(const QString& path, ByteView bytes);
 bool RemoveFile(const QString& path);
-bool CreateFolder(const QString& path);  // true when the folder exists afterwards
+// True when the folder exists afterwards; a new one gets 0777 less CreationMask().
+bool CreateFolder(const QString& path);
 // 2 = hidden. Linux has no hidden attribute (and renaming to a dot name would move the
 // file), so this changes nothing; true when the file exists.
 bool ChangeFileAttributes(const QString& path, int attributes);
@@ -37,20 +51,58 @@ QString FindFile(const QString& path, int attributes);
 void EndFindFile();
 
 // A file written from its start in sequence (OpenFileForWriting / WriteToOpenFile /
-// CloseOpenFile). Every failure is remembered so the caller can report it at the end.
+// CloseOpenFile). Every failure is remembered, with its reason, so the caller can report it at
+// the end. A new file gets the mode 0666 less CreationMask(); an existing one is truncated.
 class OutputFile {
 public:
     OutputFile() = default;
     explicit OutputFile(const QString& path);  // create or truncate
-    bool isOpen() const { return file_ != nullptr; }
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    bool isOpen() const { return fd_ >= 0; }
     bool write(ByteView bytes);
-    bool close();  // flushes; false when any write or the close failed
+    // Sets an execute bit wherever the creation mode has a read bit (0777 less the mask), as
+    // "chmod +x" does. False when the file system refuses it.
+    bool makeRunnable();
+    // Whether the open file is still the one found at `path` (its folder may have been removed
+    // or replaced while it was written).
+    bool isAt(const QString& path) const;
+    bool isRegularFile() const;  // not a device or a pipe
+    bool close();  // false when any write or the close failed
+    bool failed() const { return fault_ != FileFault::None; }
+    FileFault fault() const { return fault_; }  // the first failure's reason
+
+private:
+    void fail(int errorNumber);
+    int fd_ = -1;
+    FileFault fault_ = FileFault::None;
+};
+
+// A file written by a recorder thread while it captures: created afresh under its name without
+// following a link planted there (an entry of that name, a link included, is replaced, never
+// written through), with the mode 0666 less CreationMask(). Writes go to any place in the file.
+class ScratchFile {
+public:
+    ScratchFile() = default;
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    bool create(const QString& path);  // false (and nothing open) when it cannot be created
+    bool isOpen() const { return fd_ >= 0; }
+    bool append(ByteView bytes);
+    bool writeAt(std::uint64_t offset, ByteView bytes);
+    bool close();  // false when any write or the close failed
     bool failed() const { return failed_; }
 
 private:
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    int fd_ = -1;
     bool failed_ = false;
 };
+
+// Reads the file from its start in pieces of at most `pieceBytes`, handing each to `take`, which
+// may stop the reading by returning false. True when the whole file was read and taken.
+bool ReadFileInPieces(const QString& path, std::size_t pieceBytes,
+                      const std::function<bool(ByteView)>& take);
+// The size of the file in bytes, or -1 when there is none.
+std::int64_t FileSize(const QString& path);

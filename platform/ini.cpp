@@ -210,7 +210,8 @@ bool ReplaceFileContent(const QByteArray& native, const QByteArray& bytes, std::
         return WriteWholeFile(QFile::decodeName(native), ByteView(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                                                   static_cast<std::size_t>(bytes.size())));
     }
-    bool ok = !mode || ::fchmod(fd, *mode) == 0;
+    // A new file gets its mode from the mask read at start-up, not from the umask of the moment.
+    bool ok = ::fchmod(fd, mode.value_or(mode_t(0666 & ~CreationMask()))) == 0;
     ok = ok && WriteAllAndSync(fd, bytes);
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.constData(), native.constData()) == 0;

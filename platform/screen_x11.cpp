@@ -38,6 +38,33 @@ void InstallErrorHandler() {
     std::call_once(once, [] { previousErrorHandler = XSetErrorHandler(OnXError); });
 }
 
+// --- Lost display ---------------------------------------------------------------------------
+// When the display ends, Xlib calls the process-wide I/O error handler and then ends the whole
+// process from whichever thread noticed, even while another thread is finishing a recording.
+// The connections of this file are told apart (each belongs to the thread that uses it): for
+// them the handler only marks the connection lost, and their exit handler returns, so the
+// failed call returns and the caller goes on. Other connections (the toolkit's) keep the
+// handler that was there before.
+
+thread_local Display* threadDisplay = nullptr;
+thread_local bool threadDisplayLost = false;
+XIOErrorHandler previousIOErrorHandler = nullptr;
+
+int OnXIOError(Display* display) {
+    if (display != nullptr && display == threadDisplay) {
+        threadDisplayLost = true;
+        return 0;
+    }
+    return previousIOErrorHandler != nullptr ? previousIOErrorHandler(display) : 0;
+}
+
+void GoOnAfterIOError(Display*, void*) {}
+
+void InstallIOErrorHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] { previousIOErrorHandler = XSetIOErrorHandler(OnXIOError); });
+}
+
 // Watches one display for errors from construction to destruction; errors() syncs first so
 // that every request sent so far has been answered.
 class ErrorWatch {
@@ -66,13 +93,19 @@ public:
     ~ScreenConnection() {
         releaseImage();
         if (display_ != nullptr) XCloseDisplay(display_);
+        if (threadDisplay == display_) threadDisplay = nullptr;
     }
 
+    // This thread's connection; null when there is none or it was lost.
     Display* display() {
+        if (threadDisplayLost) return nullptr;
         if (display_ == nullptr && !openFailed_) {
+            InstallIOErrorHandler();
             display_ = XOpenDisplay(nullptr);
             openFailed_ = display_ == nullptr;
             if (display_ != nullptr) {
+                threadDisplay = display_;
+                XSetIOErrorExitHandler(display_, GoOnAfterIOError, nullptr);
                 int major = 0;
                 int minor = 0;
                 Bool pixmaps = False;
@@ -106,14 +139,15 @@ public:
     // The whole root window, in an image owned by this connection until the next grab.
     const XImage* grab() {
         const QSize size = grabSize();
-        if (size.isEmpty()) return nullptr;
+        if (size.isEmpty() || lost()) return nullptr;
         const bool freshImage = shmImage_ == nullptr || shmImage_->width != size.width() ||
                                 shmImage_->height != size.height();
         if (shmAvailable_ && ensureShmImage(size)) {
             // A failed XShmGetImage comes back as an error reply and a zero status.
             ErrorWatch watch(display_);
-            if (XShmGetImage(display_, root(), shmImage_, 0, 0, AllPlanes) != 0) return shmImage_;
+            if (XShmGetImage(display_, root(), shmImage_, 0, 0, AllPlanes) != 0 && !lost()) return shmImage_;
             releaseImage();
+            if (lost()) return nullptr;
             knownSize_ = QSize();  // perhaps the screen got smaller: ask again next time
             // Failing on a segment attached just now means the server cannot use it (another
             // handler may have swallowed the attach error): use XGetImage from now on. Otherwise
@@ -141,8 +175,11 @@ public:
         int winX = 0;
         int winY = 0;
         unsigned mask = 0;
-        return XQueryPointer(display_, root(), &rootReturn, &child, &x, &y, &winX, &winY, &mask) == True;
+        return XQueryPointer(display_, root(), &rootReturn, &child, &x, &y, &winX, &winY, &mask) == True &&
+               !lost();
     }
+
+    static bool lost() { return threadDisplayLost; }
 
 private:
     // The root size for a grab. Asking the server costs a round trip per snapshot, so the answer
@@ -203,8 +240,10 @@ private:
 
     void releaseImage() {
         if (shmImage_ != nullptr) {
-            XShmDetach(display_, &segment_);
-            XSync(display_, False);
+            if (!lost()) {
+                XShmDetach(display_, &segment_);
+                XSync(display_, False);
+            }
             XDestroyImage(shmImage_);  // frees the header only; the data is the segment
             shmdt(segment_.shmaddr);
             shmImage_ = nullptr;
@@ -344,6 +383,8 @@ QImage ScreenArea(int x, int y, int width, int height) {
     }
     return area;
 }
+
+bool ScreenLost() { return ScreenConnection::lost(); }
 
 int ScreenWidth() { return std::max(0, Connection().rootSize().width()); }
 

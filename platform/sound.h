@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/bytes.h"
+#include "platform/files.h"
 
 struct SoundFormat {
     int channels = 2;
@@ -18,9 +19,35 @@ struct SoundFormat {
 // samples per second.
 bool IsValidSoundFormat(const SoundFormat& format);
 
-// The recorder control. Thread-safe: one thread may start it while another stops and saves it.
-// When no sound server can be reached, recording still works: it yields a valid WAV file that
-// holds no samples.
+// The largest data chunk a WAV file can describe: its RIFF size field (36 + data) is 32 bits.
+inline constexpr std::uint64_t kMaxWavDataBytes = 0xFFFF'FFFFull - 36;
+
+// A PCM WAV file written as its samples come: the header first with the sizes left open, the
+// samples appended, the sizes filled in at the end. The file is created afresh (a link planted
+// at its name is replaced, never followed). Samples past `maxDataBytes` (cut to whole sample
+// frames) are not taken: the file stays a valid WAV.
+class WavFileWriter {
+public:
+    explicit WavFileWriter(SoundFormat format, std::uint64_t maxDataBytes = kMaxWavDataBytes);
+    bool create(const QString& path);
+    // Appends what fits under the limit. False once the limit is reached or a write failed.
+    bool append(ByteView samples);
+    bool finish();  // fills in the sizes and closes; false when any write failed
+    bool full() const { return full_; }
+    std::uint64_t dataBytes() const { return dataBytes_; }
+
+private:
+    SoundFormat format_;
+    std::uint64_t maxDataBytes_;
+    std::uint64_t dataBytes_ = 0;
+    bool full_ = false;
+    ScratchFile file_;
+};
+
+// The recorder control. Thread-safe: one thread may start it while another stops it.
+// The sound goes to a WAV file as it is captured, so a long recording holds no more memory than
+// a short one. When no sound server can be reached, recording still works: it yields a valid
+// WAV file that holds no samples.
 class SoundRecorder {
 public:
     SoundRecorder();
@@ -28,23 +55,26 @@ public:
     SoundRecorder(const SoundRecorder&) = delete;
     SoundRecorder& operator=(const SoundRecorder&) = delete;
 
-    // Starts a new recording from the default source, dropping what an earlier one held.
+    // Starts a new recording from the default source into a WAV file at `wavPath` (WavFileWriter).
     // Recording begins at once (the server connection is made on the recorder's own thread).
-    void start();
-    // Ends the recording; returns when the recorder's thread has stopped. What was recorded stays
-    // until the next start.
+    // False, and nothing recorded, when the file cannot be created.
+    bool start(const QString& wavPath);
+    // Ends the recording; returns when the recorder's thread has stopped and the WAV file is
+    // complete. Capture also ends by itself once the file reaches the WAV format's 4 GiB limit.
     void stop();
     bool isRecording() const;
-    // Writes everything recorded since the last start as one PCM WAV file in the current format,
-    // replacing an existing file. False when the file could not be written.
-    bool saveWav(const QString& path) const;
-    // The same WAV file as bytes.
+    // Whether the last recording ended at the WAV format's size limit.
+    bool reachedLimit() const;
+    // The WAV file of the last recording read back (its path is the caller's).
     ByteBlock wavBytes() const;
 
     SoundFormat format() const;
     // False (and the format unchanged) when the format is not valid or the sound server refuses
     // it. Not allowed while recording (false).
     bool setFormat(const SoundFormat& format);
+
+    // For tests: the limit of the WAV data the next recordings take.
+    void setDataLimit(std::uint64_t maxDataBytes);
 
 private:
     struct Impl;

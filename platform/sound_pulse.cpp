@@ -3,7 +3,6 @@
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
-#include <QSaveFile>
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -81,11 +80,47 @@ ByteBlock MakeWavBytes(const SoundFormat& format, ByteView samples) {
 // ---------------------------------------------------------------------------------------------
 // Recording
 
+WavFileWriter::WavFileWriter(SoundFormat format, std::uint64_t maxDataBytes)
+    : format_(format), maxDataBytes_(maxDataBytes - maxDataBytes % FrameBytes(format)) {}
+
+bool WavFileWriter::create(const QString& path) {
+    dataBytes_ = 0;
+    full_ = false;
+    return file_.create(path) && file_.append(MakeWavBytes(format_, {}));
+}
+
+bool WavFileWriter::append(ByteView samples) {
+    if (full_ || !file_.isOpen()) return false;
+    const std::uint64_t room = maxDataBytes_ - dataBytes_;
+    if (samples.size() >= room) {
+        full_ = true;
+        samples = samples.first(std::size_t(room));
+    }
+    if (!file_.append(samples)) return false;
+    dataBytes_ += samples.size();
+    return !full_;
+}
+
+bool WavFileWriter::finish() {
+    if (!file_.isOpen()) return false;
+    // The sizes of a header for dataBytes_ samples: RIFF at 4, data at 40.
+    std::uint8_t riff[4];
+    std::uint8_t data[4];
+    WriteLE<std::uint32_t>(riff, std::uint32_t(36 + dataBytes_));
+    WriteLE<std::uint32_t>(data, std::uint32_t(dataBytes_));
+    file_.writeAt(4, riff);
+    file_.writeAt(40, data);
+    return file_.close();
+}
+
 struct SoundRecorder::Impl {
     std::mutex control;  // start, stop and setFormat one at a time
     mutable std::mutex data;
     SoundFormat format;
-    ByteBlock samples;
+    QString wavPath;
+    std::optional<WavFileWriter> wav;
+    std::uint64_t dataLimit = kMaxWavDataBytes;
+    bool reachedLimit = false;
     std::thread worker;
     std::atomic<bool> stopFlag{false};
 
@@ -97,7 +132,8 @@ struct SoundRecorder::Impl {
         while (!stopFlag.load(std::memory_order_relaxed)) {
             if (pa_simple_read(stream.get(), chunk.data(), chunk.size(), &error) < 0) return;
             std::lock_guard lock(data);
-            AppendBytes(samples, chunk);
+            // Ends at the WAV limit (or when the disk takes no more): what is there stays valid.
+            if (!wav->append(chunk)) return;
         }
     }
 
@@ -105,6 +141,9 @@ struct SoundRecorder::Impl {
         if (!worker.joinable()) return;
         stopFlag = true;
         worker.join();
+        std::lock_guard lock(data);
+        reachedLimit = wav->full();
+        wav->finish();
     }
 };
 
@@ -112,17 +151,25 @@ SoundRecorder::SoundRecorder() : impl_(std::make_unique<Impl>()) {}
 
 SoundRecorder::~SoundRecorder() { stop(); }
 
-void SoundRecorder::start() {
+bool SoundRecorder::start(const QString& wavPath) {
     std::lock_guard control(impl_->control);
     impl_->stopWorker();
     SoundFormat recordFormat;
     {
         std::lock_guard lock(impl_->data);
-        impl_->samples.clear();
         recordFormat = impl_->format;
+        impl_->wavPath = wavPath;
+        impl_->reachedLimit = false;
+        impl_->wav.emplace(recordFormat, impl_->dataLimit);
+        if (!impl_->wav->create(wavPath)) {
+            impl_->wav.reset();
+            impl_->wavPath.clear();
+            return false;
+        }
     }
     impl_->stopFlag = false;
     impl_->worker = std::thread([impl = impl_.get(), recordFormat] { impl->run(recordFormat); });
+    return true;
 }
 
 void SoundRecorder::stop() {
@@ -135,21 +182,20 @@ bool SoundRecorder::isRecording() const {
     return impl_->worker.joinable();
 }
 
-ByteBlock SoundRecorder::wavBytes() const {
+bool SoundRecorder::reachedLimit() const {
     std::lock_guard lock(impl_->data);
-    return MakeWavBytes(impl_->format, impl_->samples);
+    return impl_->reachedLimit;
 }
 
-bool SoundRecorder::saveWav(const QString& path) const {
-    const ByteBlock wav = wavBytes();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(reinterpret_cast<const char*>(wav.data()), static_cast<qint64>(wav.size())) !=
-        static_cast<qint64>(wav.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+ByteBlock SoundRecorder::wavBytes() const {
+    std::lock_guard lock(impl_->data);
+    if (impl_->wavPath.isEmpty()) return MakeWavBytes(impl_->format, {});
+    return ReadWholeFile(impl_->wavPath);
+}
+
+void SoundRecorder::setDataLimit(std::uint64_t maxDataBytes) {
+    std::lock_guard lock(impl_->data);
+    impl_->dataLimit = maxDataBytes;
 }
 
 SoundFormat SoundRecorder::format() const {
@@ -169,7 +215,6 @@ bool SoundRecorder::setFormat(const SoundFormat& format) {
         return false;
     }
     std::lock_guard lock(impl_->data);
-    if (impl_->format != format) impl_->samples.clear();  // old samples mean nothing in the new format
     impl_->format = format;
     return true;
 }

@@ -46,6 +46,19 @@ bool RecordingWriter::writeEnd(const RecordingTail& tail, ByteView compressedSou
     return tailWritten && soundWritten;
 }
 
+bool RecordingWriter::writeEndPacked(const RecordingTail& tail, const SoundPacker& packSound) {
+    const bool tailWritten = write(RecordingTailBytes(tail));
+    const bool markerWritten = write(RecordingMarker());
+    const bool soundWritten = packSound([this](ByteView piece) { return write(piece); });
+    if (!soundWritten) ok_ = false;
+    ByteBlock end;
+    end.reserve(kSoundSeparatorSize + kTrailerBlobSize);
+    AppendBytes(end, SoundSeparator());
+    AppendBytes(end, TrailerBlob());
+    const bool endWritten = write(end);
+    return tailWritten && markerWritten && soundWritten && endWritten;
+}
+
 RecordingTail MakeRecordingTail(std::int32_t durationMs, ByteView lastScreen) {
     RecordingTail tail;
     tail.durationMs = durationMs;

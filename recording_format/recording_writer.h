@@ -22,6 +22,10 @@ public:
     // The RecordingTail, then the marker, the compressed sound, the SoundSeparator and the
     // TrailerBlob. Two writes.
     bool writeEnd(const RecordingTail& tail, ByteView compressedSound);
+    // The same with the compressed sound made by `packSound` while the file is written: it hands
+    // its pieces to the sink it is given, and returns false when the sound could not be made.
+    using SoundPacker = std::function<bool(const Sink&)>;
+    bool writeEndPacked(const RecordingTail& tail, const SoundPacker& packSound);
 
     // False once any write has failed.
     bool ok() const { return ok_; }

@@ -1,8 +1,5 @@
 #include "app/engine/recorder_engine.h"
 
-#include <sys/stat.h>
-
-#include <QFile>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -48,17 +45,16 @@ std::size_t MaxFrameBytes(int width, int height) {
     return kFrameHeaderSize + std::size_t(height) * (kPixelRunHeaderSize + 3 * std::size_t(width));
 }
 
-// Makes the finished recording runnable: an execute bit wherever there is a read bit, as
-// "chmod +x" does under the usual umask.
-void SetRunBit(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0) return;
-    ::chmod(name.constData(), info.st_mode | ((info.st_mode & 0444) >> 2));
-}
-
-QString WriteError(const QString& path) {
-    return QStringLiteral("无法写入录象文件：%1").arg(path);
+QString WriteError(const QString& path, FileFault fault) {
+    QString message = QStringLiteral("无法写入录象文件：%1").arg(path);
+    switch (fault) {
+    case FileFault::FolderGone:
+        return message + QStringLiteral("\n录象文件夹已不存在，录象未能保存。");
+    case FileFault::None:
+        return message;
+    default:
+        return message + QStringLiteral("\n原因：%1。未完成的录象文件已删除。").arg(FileFaultText(fault));
+    }
 }
 
 }  // namespace
@@ -159,7 +155,7 @@ RecordingResult RecorderEngine::recorderThreadMain(const RecorderSettings& setti
 
     // Start: the player, then the marker.
     if (!rec.file.isOpen() || !rec.writer.writeStart(settings.playerImage)) {
-        result.error = WriteError(settings.path);
+        result.error = WriteError(settings.path, rec.file.fault());
         return finish(rec, result);
     }
     rec.flusher = std::make_unique<BlockFlusher>(rec.writer, settings.backgroundCompression);
@@ -169,7 +165,8 @@ RecordingResult RecorderEngine::recorderThreadMain(const RecorderSettings& setti
     rec.writePos = kFrameHeaderSize;
     rec.startMs = rec.clock();
 
-    while (stopRequested.load(std::memory_order_relaxed) == 0 && !rec.writeFailed) {
+    // A write that fails ends the recording at once: nothing more could be kept.
+    while (stopRequested.load(std::memory_order_relaxed) == 0 && !rec.writeFailed && !screen_.lost()) {
         onePass(rec);
     }
     result.ok = true;
@@ -276,14 +273,14 @@ void RecorderEngine::flushDuringPass(Recording& rec) {
 }
 
 RecordingResult RecorderEngine::finish(Recording& rec, RecordingResult result) {
-    // 1. Stop the sound and pack it.
-    const ByteBlock compressedSound = sound_.stopAndPack();
+    // 1. Stop the sound: its scratch file is complete. It is packed while the file is written.
+    sound_.stop();
     const bool fileStarted = rec.flusher != nullptr;
     if (fileStarted) {
         // 2-3. The processing notice and the wait cursor.
         notifier_.processingStarted();
         // 4. The last block, if frames are staged.
-        if (rec.frameStart != 0) {
+        if (rec.frameStart != 0 && !rec.writeFailed) {
             rec.flusher->flush(ByteView(rec.buffer, rec.frameStart));
             ++rec.blocks;
         }
@@ -294,31 +291,43 @@ RecordingResult RecorderEngine::finish(Recording& rec, RecordingResult result) {
         std::array<std::uint8_t, kPictureHeaderSize> header{};
         if (rec.snapshotTaken) {
             lastScreen = previousScreen_;
-        } else if (takeSnapshot(rec.width, rec.height)) {
+        } else if (!screen_.lost() && takeSnapshot(rec.width, rec.height)) {
             lastScreen = currentScreen_;
         } else {
             WritePictureHeader(header.data(), rec.width, rec.height);
             lastScreen = header;
         }
-        rec.writer.writeEnd(MakeRecordingTail(rec.lastFrameMs, lastScreen), compressedSound);
+        if (rec.writer.ok()) {
+            rec.writer.writeEndPacked(MakeRecordingTail(rec.lastFrameMs, lastScreen),
+                                      [this](const RecordingWriter::Sink& sink) { return sound_.pack(sink); });
+        }
     }
-    // 7. Close.
+    // 7. Close. The file must still be where the user will look for it.
     const bool created = rec.file.isOpen();
-    const bool written = rec.file.close() && rec.writer.ok();
+    const bool inPlace = created && rec.file.isAt(rec.settings.path);
+    const bool removable = inPlace && rec.file.isRegularFile();
+    const bool complete = fileStarted && rec.writer.ok() && !rec.file.failed();
+    const bool runnable = complete && inPlace && rec.file.makeRunnable();
+    const bool written = rec.file.close() && complete;
     if (fileStarted) {
         // 8-9. Restore the cursor, close the notice.
         notifier_.processingEnded();
-    } else if (created) {
-        RemoveFile(rec.settings.path);  // created, but the recording never began
     }
+    // A file that cannot be completed is of no use and may fill the disk: it goes.
+    if (removable && (!written || !result.ok)) RemoveFile(rec.settings.path);
     // 10. The scratch sound file.
     sound_.removeScratch();
 
-    if (result.ok && !written) {
+    if (result.ok && (!written || !inPlace)) {
         result.ok = false;
-        result.error = WriteError(rec.settings.path);
+        result.error = WriteError(rec.settings.path, inPlace ? rec.file.fault() : FileFault::FolderGone);
+        if (inPlace && rec.file.fault() == FileFault::None) {
+            result.error = WriteError(rec.settings.path, FileFault::Other);  // the sound could not be read
+        }
     }
-    if (result.ok) SetRunBit(rec.settings.path);
+    if (result.ok && !runnable) {
+        result.notice = QStringLiteral("录象已完成，但无法设为可执行文件，不能直接运行：%1").arg(rec.settings.path);
+    }
     rec.flusher.reset();
     releaseBuffers();
     result.durationMs = rec.lastFrameMs;

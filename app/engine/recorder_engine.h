@@ -33,6 +33,8 @@ struct RecorderSettings {
 struct RecordingResult {
     bool ok = false;
     QString error;  // the message for the user when !ok
+    // A complete file that cannot be run: what the user is told (empty when it is runnable).
+    QString notice;
     std::int32_t durationMs = 0;
     std::int64_t frames = 0;
     std::int64_t blocks = 0;
@@ -63,8 +65,9 @@ public:
     RecorderEngine& operator=(const RecorderEngine&) = delete;
 
     // Records until `stopRequested` is seen non-zero before a pass (the pass running then
-    // completes), then finishes the file. Returns early, with an error, when the file cannot be
-    // written. The sound must have been started by the caller; it is stopped here in every case.
+    // completes) or the screen is lost, then finishes the file. Stops early, with an error, when
+    // the file cannot be written; a file that cannot be completed is removed. The sound must have
+    // been started by the caller; it is stopped here in every case.
     RecordingResult recorderThreadMain(const RecorderSettings& settings,
                                        const std::atomic<int>& stopRequested);
 

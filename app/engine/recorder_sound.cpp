@@ -4,6 +4,13 @@
 #include "platform/files.h"
 #include "platform/sound.h"
 
+namespace {
+
+// Read and compressed this much at a time: memory stays the same whatever the sound's length.
+constexpr std::size_t kPackPieceBytes = 4u << 20;
+
+}  // namespace
+
 RecorderSound::RecorderSound(SoundRecorder& recorder, QString scratchPath)
     : recorder_(recorder), scratchPath_(std::move(scratchPath)) {}
 
@@ -11,15 +18,28 @@ QString RecorderSound::defaultScratchPath() {
     return ProgramFolder() + QStringLiteral("/录象文件/temp.wav");
 }
 
-void RecorderSound::start() { recorder_.start(); }
-
-ByteBlock RecorderSound::stopAndPack() {
-    recorder_.stop();
-    ByteBlock wav;
-    if (recorder_.saveWav(scratchPath_)) wav = ReadWholeFile(scratchPath_);
-    // The scratch folder may be gone or full: the sound is still in memory, so keep it.
-    if (wav.empty()) wav = recorder_.wavBytes();
-    return CompressBytes(wav);
+void RecorderSound::start() {
+    usedPath_ = scratchPath_;
+    if (recorder_.start(usedPath_)) return;
+    // The recordings folder takes no file (gone, read-only): the private folder keeps the sound.
+    usedPath_ = TempFolder() + QStringLiteral("temp.wav");
+    if (!recorder_.start(usedPath_)) usedPath_.clear();
 }
 
-void RecorderSound::removeScratch() { RemoveFile(scratchPath_); }
+void RecorderSound::stop() { recorder_.stop(); }
+
+bool RecorderSound::pack(const std::function<bool(ByteView)>& write) {
+    const std::int64_t size = usedPath_.isEmpty() ? -1 : FileSize(usedPath_);
+    if (size < 0) {
+        // No sound file at all: the recording gets a valid WAV without samples.
+        return write(CompressBytes(MakeWavBytes(recorder_.format(), {})));
+    }
+    CompressStream packed(std::uint64_t(size), write);
+    const bool read = ReadFileInPieces(usedPath_, kPackPieceBytes,
+                                       [&packed](ByteView piece) { return packed.add(piece); });
+    return packed.finish() && read;
+}
+
+void RecorderSound::removeScratch() {
+    if (!usedPath_.isEmpty()) RemoveFile(usedPath_);
+}

@@ -10,4 +10,6 @@ public:
     virtual int mouseY() = 0;
     // The whole screen as PictureBytes into `out` (its storage reused). False when it failed.
     virtual bool snapshotInto(PictureBytes& out) = 0;
+    // True once the screen is gone for good (the display ended): the recording stops there.
+    virtual bool lost() { return false; }
 };

@@ -7,4 +7,5 @@ public:
     int mouseX() override;
     int mouseY() override;
     bool snapshotInto(PictureBytes& out) override;
+    bool lost() override;
 };

@@ -47,6 +47,7 @@ private:
 // Remembers, for each start, whether the file of the recording before is complete by then.
 struct SoundLog {
     std::atomic<int> starts{0};
+    std::atomic<int> stops{0};
     std::atomic<int> packs{0};
     std::atomic<int> scratchRemovals{0};
     std::vector<bool> previousCompleteAtStart;
@@ -67,10 +68,11 @@ public:
         ++log_.starts;
         if (!log_.previousFile.isEmpty()) log_.previousCompleteAtStart.push_back(EndsWithTrailer(log_.previousFile));
     }
-    ByteBlock stopAndPack() override {
+    void stop() override { ++log_.stops; }
+    bool pack(const std::function<bool(ByteView)>& write) override {
         if (log_.packs == 0) std::this_thread::sleep_for(std::chrono::milliseconds(log_.firstPackDelayMs));
         ++log_.packs;
-        return CompressBytes(ByteBlock(100, 7));
+        return write(CompressBytes(ByteBlock(100, 7)));
     }
     void removeScratch() override { ++log_.scratchRemovals; }
 
@@ -256,7 +258,8 @@ TEST_F(RecordingControlTest, AFileThatCannotBeWrittenIsReportedAndTheRecordingEn
     EXPECT_EQ(Globals().isRecording, 0);
     EXPECT_FALSE(control->blinkTimer().isActive());
     EXPECT_FALSE(window.isMinimized());
-    EXPECT_EQ(sound.packs, 1);
+    EXPECT_EQ(sound.stops, 1);
+    EXPECT_EQ(sound.packs, 0) << "no file to pack the sound into";
 }
 
 TEST(ProcessingWindowTest, Layout) {

@@ -34,7 +34,8 @@ public:
 class NoSound : public SoundStep {
 public:
     void start() override {}
-    ByteBlock stopAndPack() override { return {}; }
+    void stop() override {}
+    bool pack(const std::function<bool(ByteView)>&) override { return true; }
     void removeScratch() override {}
 };
 

@@ -124,3 +124,34 @@ probe_stuck() {
     timeout 60 gdb -p "$1" -batch -nx -ex 'thread apply all bt 12' 2>&1 | grep -E '^(Thread|#)'
   fi
 }
+
+# start_recording WINDOW_ID NAME: starts a recording named NAME.exe from toolbar button 0 of the
+# recorder's main window (the top left of the client area, below the menu bar), typing the name
+# into the file dialog; returns once the main window is minimised. Prints the recording's path
+# relative to the recordings folder's parent: "录象文件/NAME.exe".
+start_recording() {
+  local win=$1 name=$2 wx wy ww wh menu_height dialog
+  xdotool windowactivate --sync "$win" >/dev/null
+  read -r wx wy ww wh < <(client_geometry "$win")
+  menu_height=$(xwininfo -id "$win" -children |
+    sed -n 's/^ *0x[0-9a-f]* .*  \([0-9]*\)x\([0-9]*\)+\(-\?[0-9]*\)+\(-\?[0-9]*\)  .*/\1 \2 \3 \4/p' |
+    awk -v w="$ww" -v h="$wh" '$1 == w && $4 > 0 && $4 + $2 == h {print $4}' | head -n 1)
+  [ -n "$menu_height" ] || fail "no client area below the menu bar"
+  xdotool mousemove $((wx + 20)) $((wy + menu_height + 20)) click 1
+  dialog=$(wait_window "请输入文件名")
+  xdotool windowactivate --sync "$dialog" >/dev/null
+  xdotool type --delay 30 "$name"  # replaces the selected default name
+  xdotool key Return
+  wait_unmapped "$win" || fail "the main window was not minimised"
+  echo "录象文件/$name.exe"
+}
+
+# check_tone WAV: the WAV holds the 440 Hz test tone.
+check_tone() {
+  local stat frequency
+  stat=$(sox "$1" -n remix 1 stat 2>&1)
+  frequency=$(echo "$stat" | awk '/Rough/{print $3}')
+  [ -n "$frequency" ] && [ "$frequency" -ge 425 ] && [ "$frequency" -le 455 ] ||
+    fail "sound frequency $frequency: $stat"
+  echo "$stat" | awk '/RMS +amplitude/{exit !($3 > 0.1)}' || fail "the tone is missing: $stat"
+}

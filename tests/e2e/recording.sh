@@ -19,23 +19,7 @@ sox -n "$WORK/tone.wav" synth 2 sine 440
 spawn "$app"
 pid=$!
 win=$(wait_window "$title")
-xdotool windowactivate --sync "$win"
-
-# Toolbar button 0 sits at the top left of the client area, the window's child below the menu bar.
-read -r wx wy ww wh < <(client_geometry "$win")
-menu_height=$(xwininfo -id "$win" -children |
-  sed -n 's/^ *0x[0-9a-f]* .*  \([0-9]*\)x\([0-9]*\)+\(-\?[0-9]*\)+\(-\?[0-9]*\)  .*/\1 \2 \3 \4/p' |
-  awk -v w="$ww" -v h="$wh" '$1 == w && $4 > 0 && $4 + $2 == h {print $4}' | head -n 1)
-[ -n "$menu_height" ] || fail "no client area below the menu bar"
-xdotool mousemove $((wx + 20)) $((wy + menu_height + 20)) click 1
-
-dialog=$(wait_window "请输入文件名")
-xdotool windowactivate --sync "$dialog"
-xdotool type --delay 30 "e2e_recording"  # replaces the selected default name
-xdotool key Return
-recording="$WORK/app/录象文件/e2e_recording.exe"
-
-wait_unmapped "$win" || fail "the main window was not minimised"
+recording="$WORK/app/$(start_recording "$win" e2e_recording)"
 
 # Sound and screen changes while recording; meanwhile the window's icon blinks (the window manager
 # puts a default 48 x 48 icon on windows without one).
@@ -77,10 +61,7 @@ differ=$(/usr/bin/compare -metric AE "$WORK/last-masked.png" "$WORK/before-maske
 [ "$(sox --i -c "$WORK/sound.wav")" = 2 ] || fail "sound channels $(sox --i -c "$WORK/sound.wav")"
 [ "$(sox --i -r "$WORK/sound.wav")" = 44100 ] || fail "sound rate $(sox --i -r "$WORK/sound.wav")"
 [ "$(sox --i -b "$WORK/sound.wav")" = 16 ] || fail "sound bits $(sox --i -b "$WORK/sound.wav")"
-stat=$(sox "$WORK/sound.wav" -n remix 1 stat 2>&1)
-frequency=$(echo "$stat" | awk '/Rough/{print $3}')
-[ "$frequency" -ge 425 ] && [ "$frequency" -le 455 ] || fail "sound frequency $frequency: $stat"
-echo "$stat" | awk '/RMS +amplitude/{exit !($3 > 0.1)}' || fail "the tone is missing: $stat"
+check_tone "$WORK/sound.wav"
 
 [ ! -e "$WORK/app/录象文件/temp.wav" ] || fail "temp.wav was left behind"
 [ -x "$recording" ] || fail "the recording is not runnable"

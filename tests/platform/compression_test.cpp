@@ -163,3 +163,37 @@ TEST(Compression, ConsecutiveFramesGiveTheirBytesInOrder) {
     EXPECT_TRUE(*result == expected);
     EXPECT_FALSE(DecompressBytes(both, expected.size() - 1).has_value());
 }
+
+// Pieces compressed as they come make what CompressBytes makes of them whole: the reader cannot
+// tell the two apart, and the output comes in pieces too.
+TEST(Compression, CompressStreamGivesOneFrameOfThePiecesTogether) {
+    const ByteBlock bytes = PseudoRandomBytes(3'000'000, 11);
+    for (const std::size_t piece : {std::size_t(1'000'000), std::size_t(65'536), std::size_t(3'000'000)}) {
+        ByteBlock packed;
+        int writes = 0;
+        CompressStream stream(bytes.size(), [&](ByteView out) {
+            AppendBytes(packed, out);
+            ++writes;
+            return true;
+        });
+        for (std::size_t at = 0; at < bytes.size(); at += piece) {
+            ASSERT_TRUE(stream.add(ByteView(bytes).subspan(at, std::min(piece, bytes.size() - at))));
+        }
+        ASSERT_TRUE(stream.finish());
+        EXPECT_GT(writes, 1);
+        EXPECT_EQ(DecompressBytes(packed, bytes.size()), bytes);
+        EXPECT_FALSE(DecompressBytes(packed, bytes.size() - 1)) << "the frame records its size";
+    }
+}
+
+TEST(Compression, CompressStreamRefusesWhatDoesNotAddUp) {
+    const ByteBlock bytes = PseudoRandomBytes(1000, 12);
+    CompressStream shorter(2000, [](ByteView) { return true; });
+    ASSERT_TRUE(shorter.add(bytes));
+    EXPECT_FALSE(shorter.finish()) << "fewer bytes than announced";
+
+    int calls = 0;
+    CompressStream failing(bytes.size(), [&](ByteView) { return ++calls > 1; });
+    EXPECT_FALSE(failing.add(bytes) && failing.finish()) << "a write that fails";
+    EXPECT_FALSE(failing.add(bytes));
+}

@@ -244,6 +244,7 @@ TEST(Files, OutputFileWritesInSequenceAndRemembersFailures) {
     EXPECT_FALSE(missing.write(expected));
     EXPECT_FALSE(missing.close());
     EXPECT_TRUE(missing.failed());
+    EXPECT_EQ(missing.fault(), FileFault::FolderGone);
 
     // A full disk: the writes are buffered and may look fine, the close must not.
     OutputFile full(QStringLiteral("/dev/full"));
@@ -252,4 +253,79 @@ TEST(Files, OutputFileWritesInSequenceAndRemembersFailures) {
     full.write(block);
     EXPECT_FALSE(full.close());
     EXPECT_TRUE(full.failed());
+    EXPECT_EQ(full.fault(), FileFault::NoSpace);
+    EXPECT_EQ(FileFaultText(full.fault()), QStringLiteral("磁盘空间不足"));
+}
+
+// Files and folders made while another thread has set the umask for a moment (as the sound
+// library's thread does) get the modes of the mask the program started with.
+TEST(Files, NewFilesTakeTheModesOfTheStartUpMask) {
+    const mode_t started = CreationMask();
+    ScratchDir scratch;
+    const ByteBlock bytes = {1, 2, 3};
+    const mode_t moment = ::umask(077);
+    const bool whole = WriteWholeFile(scratch.file("whole"), bytes);
+    const bool folder = CreateFolder(scratch.file("folder"));
+    OutputFile out(scratch.file("out.exe"));
+    const bool written = out.write(bytes);
+    const bool runnable = out.makeRunnable();
+    out.close();
+    ScratchFile scratchFile;
+    const bool created = scratchFile.create(scratch.file("scratch.wav"));
+    scratchFile.close();
+    ::umask(moment);
+    ASSERT_TRUE(whole && folder && written && runnable && created);
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(modeOf(scratch.file("whole")), 0666 & ~started);
+    EXPECT_EQ(modeOf(scratch.file("folder")), 0777 & ~started);
+    EXPECT_EQ(modeOf(scratch.file("out.exe")), 0777 & ~started);
+    EXPECT_EQ(modeOf(scratch.file("scratch.wav")), 0666 & ~started);
+}
+
+// A scratch file takes its name afresh: whatever held it, a link included, is replaced, and the
+// link's target stays as it was.
+TEST(Files, ScratchFileReplacesALinkInsteadOfFollowingIt) {
+    ScratchDir scratch;
+    const QString target = scratch.file("target");
+    const ByteBlock old = {9, 9, 9, 9};
+    ASSERT_TRUE(WriteWholeFile(target, old));
+    ASSERT_TRUE(QFile::link(target, scratch.file("temp.wav")));
+    ASSERT_TRUE(QFile::link(scratch.file("nowhere"), scratch.file("dangling.wav")));
+    for (const char* name : {"temp.wav", "dangling.wav"}) {
+        ScratchFile file;
+        ASSERT_TRUE(file.create(scratch.file(name)));
+        EXPECT_TRUE(file.append(ByteBlock{1, 2}));
+        EXPECT_TRUE(file.writeAt(0, ByteBlock{5}));
+        EXPECT_TRUE(file.close());
+        EXPECT_FALSE(QFileInfo(scratch.file(name)).isSymLink());
+        EXPECT_EQ(ReadWholeFile(scratch.file(name)), (ByteBlock{5, 2}));
+    }
+    EXPECT_EQ(ReadWholeFile(target), old);
+    EXPECT_FALSE(FileExists(scratch.file("nowhere")));
+}
+
+TEST(Files, ReadFileInPiecesGivesTheWholeFileInOrder) {
+    ScratchDir scratch;
+    const ByteBlock bytes = PseudoRandomBytes(10'000, 3);
+    ASSERT_TRUE(WriteWholeFile(scratch.file("f"), bytes));
+    for (const std::size_t piece : {std::size_t(1), std::size_t(999), std::size_t(10'000), std::size_t(65'536)}) {
+        ByteBlock read;
+        std::size_t pieces = 0;
+        EXPECT_TRUE(ReadFileInPieces(scratch.file("f"), piece, [&](ByteView p) {
+            EXPECT_LE(p.size(), piece);
+            AppendBytes(read, p);
+            ++pieces;
+            return true;
+        }));
+        EXPECT_EQ(read, bytes);
+        EXPECT_EQ(pieces, (bytes.size() + piece - 1) / piece);
+    }
+    EXPECT_FALSE(ReadFileInPieces(scratch.file("f"), 100, [](ByteView) { return false; })) << "stopped by the taker";
+    EXPECT_FALSE(ReadFileInPieces(scratch.file("missing"), 100, [](ByteView) { return true; }));
+    EXPECT_EQ(FileSize(scratch.file("f")), 10'000);
+    EXPECT_EQ(FileSize(scratch.file("missing")), -1);
 }

@@ -242,6 +242,33 @@ TEST_F(IniFile, WriteRefusesWithoutTouchingTheFile) {
     }
 }
 
+// A write that cannot complete (the disk fills up) leaves the old content whole: the new one is
+// written beside it and takes its place only when complete.
+TEST_F(IniFile, AFailedWriteLeavesTheOldContentWhole) {
+    const QByteArray old = "[Save]\r\nPath=" + QByteArray(300, 'o') + "\r\nMode=jpg\r\n";
+    WriteBytes(saveIni, old);
+    {
+        const FileSizeLimit limit(100);  // the old file is larger: the new one cannot be written
+        EXPECT_FALSE(WriteIniValue(saveIni, U("Save"), U("Path"), QString(400, QChar('n'))));
+    }
+    EXPECT_EQ(ReadBytes(saveIni), old);
+    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("config.ini")})
+        << "no temporary file left behind";
+}
+
+// A new INI file gets its mode from the mask the program started with, whatever the umask is
+// at the moment it is written (the sound library's thread changes it for a moment).
+TEST_F(IniFile, ANewFileTakesTheModeOfTheStartUpMask) {
+    const mode_t started = CreationMask();
+    const mode_t moment = ::umask(077);
+    ASSERT_TRUE(WriteIniValue(saveIni, U("Save"), U("Path"), U("x")));
+    ::umask(moment);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(saveIni).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~started);
+}
+
 TEST_F(IniFile, WriteReplacesTheFileWholeAndKeepsItsModeAndLinks) {
     WriteBytes(saveIni, "[Save]\r\nPath=old\r\n");
     ::chmod(QFile::encodeName(saveIni).constData(), 0640);

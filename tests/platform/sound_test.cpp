@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
 
+#include "platform/files.h"
 #include "platform/sound.h"
 #include "support/test_util.h"
 
@@ -138,7 +140,7 @@ TEST_F(SoundTest, SetFormatAcceptsValidAndRefusesInvalidFormats) {
 
 TEST_F(SoundTest, SetFormatIsRefusedWhileRecording) {
     SoundRecorder recorder;
-    recorder.start();
+    ASSERT_TRUE(recorder.start(dir.file("temp.wav")));
     EXPECT_TRUE(recorder.isRecording());
     EXPECT_FALSE(recorder.setFormat({1, 8000, 8}));
     recorder.stop();
@@ -158,11 +160,11 @@ TEST_F(SoundTest, RecordsAToneInTheConfiguredFormat) {
                          .arg(format.bitsPerSample).toStdString());
         SoundRecorder recorder;
         ASSERT_TRUE(recorder.setFormat(format));
-        recorder.start();
+        const QString path = dir.file("temp.wav");
+        ASSERT_TRUE(recorder.start(path));
         ASSERT_EQ(RunProgram("paplay", {tone}).exitCode, 0);
         recorder.stop();
-        const QString path = dir.file("temp.wav");
-        ASSERT_TRUE(recorder.saveWav(path));
+        EXPECT_FALSE(recorder.reachedLimit());
 
         EXPECT_EQ(RunProgram("sox", {"--i", "-c", path}).output.trimmed().toInt(), format.channels);
         EXPECT_EQ(RunProgram("sox", {"--i", "-r", path}).output.trimmed().toInt(), format.samplesPerSecond);
@@ -188,37 +190,92 @@ TEST_F(SoundTest, RecordsAToneInTheConfiguredFormat) {
     }
 }
 
-TEST_F(SoundTest, SaveReplacesALongerExistingFile) {
+// The WAV file is created afresh at its name: a longer file there is replaced, and a link
+// planted there (dangling or not) is replaced too, its target left alone.
+TEST_F(SoundTest, StartReplacesWhatHoldsTheNameAndFollowsNoLink) {
     const QString path = dir.file("temp.wav");
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(4'000'000, 'x'));
+    const QString target = dir.file("target");
+    const QString missingTarget = dir.file("missing-target");
+    const QByteArray old(4'000'000, 'x');
+    for (const char* kind : {"longer file", "link", "dangling link"}) {
+        SCOPED_TRACE(kind);
+        QFile::remove(path);
+        QFile::remove(target);
+        QFile::remove(missingTarget);
+        {
+            QFile file(std::string(kind) == "longer file" ? path : target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        if (std::string(kind) == "link") {
+            ASSERT_TRUE(QFile::link(target, path));
+        } else if (std::string(kind) == "dangling link") {
+            ASSERT_TRUE(QFile::link(missingTarget, path));
+        }
+        SoundRecorder recorder;
+        ASSERT_TRUE(recorder.start(path));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        recorder.stop();
+        const ByteBlock wav = recorder.wavBytes();
+        EXPECT_GT(wav.size(), 44u);  // the server delivered sound (silence) for those 200 ms
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(QFile(path).size(), static_cast<qint64>(wav.size()));
+        EXPECT_EQ(RunProgram("sox", {"--i", "-c", path}).output.trimmed().toInt(), 2);
+        if (std::string(kind) != "longer file") {
+            EXPECT_EQ(QFile(target).size(), old.size()) << "the link's target was written";
+            EXPECT_FALSE(QFile::exists(missingTarget)) << "a file appeared at the dangling link's target";
+        }
     }
-    SoundRecorder recorder;
-    recorder.start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    recorder.stop();
-    ASSERT_TRUE(recorder.saveWav(path));
-    const ByteBlock wav = recorder.wavBytes();
-    EXPECT_GT(wav.size(), 44u);  // the server delivered sound (silence) for those 200 ms
-    EXPECT_EQ(QFile(path).size(), static_cast<qint64>(wav.size()));
-    EXPECT_EQ(RunProgram("sox", {"--i", "-c", path}).output.trimmed().toInt(), 2);
 }
 
-TEST_F(SoundTest, SaveIntoAMissingFolderFails) {
+TEST_F(SoundTest, StartIntoAMissingFolderFails) {
     SoundRecorder recorder;
-    EXPECT_FALSE(recorder.saveWav(dir.file("missing/temp.wav")));
+    EXPECT_FALSE(recorder.start(dir.file("missing/temp.wav")));
+    EXPECT_FALSE(recorder.isRecording());
+}
+
+// Capture ends by itself at the WAV limit (here lowered to 0.3 s of sound) and the file stays a
+// valid WAV of exactly that many whole frames.
+TEST_F(SoundTest, CaptureEndsCleanlyAtTheWavLimit) {
+    SoundRecorder recorder;
+    const std::uint64_t limit = 44100 * 4 * 3 / 10 + 2;  // not a whole frame: cut to one
+    recorder.setDataLimit(limit);
+    const QString path = dir.file("temp.wav");
+    ASSERT_TRUE(recorder.start(path));
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    recorder.stop();
+    EXPECT_TRUE(recorder.reachedLimit());
+    const ByteBlock wav = recorder.wavBytes();
+    ASSERT_EQ(wav.size(), 44 + (limit - 2));
+    EXPECT_EQ(ReadLE<std::uint32_t>(&wav[4]), 36 + (limit - 2));
+    EXPECT_EQ(ReadLE<std::uint32_t>(&wav[40]), limit - 2);
+    EXPECT_EQ(RunProgram("sox", {"--i", "-s", path}).output.trimmed().toULongLong(), (limit - 2) / 4);
+}
+
+// The file writer on its own: sizes filled in, the limit taken in whole frames.
+TEST(WavFileWriterTest, FillsInTheSizesAndStopsAtTheLimit) {
+    ScratchDir dir;
+    const QString path = dir.file("w.wav");
+    WavFileWriter writer({1, 8000, 16}, 11);  // 5 whole frames of 2 bytes
+    ASSERT_TRUE(writer.create(path));
+    EXPECT_TRUE(writer.append(ByteBlock(4, 1)));
+    EXPECT_FALSE(writer.append(ByteBlock(20, 2)));
+    EXPECT_TRUE(writer.full());
+    EXPECT_FALSE(writer.append(ByteBlock(2, 3)));
+    ASSERT_TRUE(writer.finish());
+    ByteBlock expected(4, 1);
+    expected.resize(10, 2);
+    EXPECT_EQ(ReadWholeFile(path), MakeWavBytes({1, 8000, 16}, expected));
 }
 
 TEST_F(SoundTest, AStartDropsThePreviousRecording) {
     const QString tone = dir.file("tone.wav");
     ASSERT_EQ(RunProgram("sox", {"-n", tone, "synth", "1", "sine", "440"}).exitCode, 0);
     SoundRecorder recorder;
-    recorder.start();
+    ASSERT_TRUE(recorder.start(dir.file("temp.wav")));
     ASSERT_EQ(RunProgram("paplay", {tone}).exitCode, 0);
     recorder.stop();
-    recorder.start();
+    ASSERT_TRUE(recorder.start(dir.file("temp.wav")));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     recorder.stop();
     const SoundFormat f = recorder.format();
@@ -227,7 +284,7 @@ TEST_F(SoundTest, AStartDropsThePreviousRecording) {
 
 TEST_F(SoundTest, PlaySoundBytesPlaysOnceAndReturnsAtOnce) {
     SoundRecorder recorder;
-    recorder.start();
+    ASSERT_TRUE(recorder.start(dir.file("temp.wav")));
     PlaySoundBytes(ToneWav(880, 1.0));
     std::this_thread::sleep_for(std::chrono::milliseconds(1600));
     recorder.stop();
@@ -252,7 +309,7 @@ TEST_F(SoundTest, MalformedWavBytesPlayNothing) {
         PseudoRandomBytes(5000, 7),
     };
     SoundRecorder recorder;
-    recorder.start();
+    ASSERT_TRUE(recorder.start(dir.file("temp.wav")));
     for (const ByteBlock& wav : cases) PlaySoundBytes(wav);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     recorder.stop();
@@ -260,17 +317,16 @@ TEST_F(SoundTest, MalformedWavBytesPlayNothing) {
     EXPECT_EQ(Measure(FirstChannel(recorder.wavBytes(), f), f.samplesPerSecond).rms, 0.0);
 }
 
-// The recorder thread stops and saves while the interface thread starts: no call may tear the
-// recorder's state.
-TEST_F(SoundTest, StartStopAndSaveFromTwoThreads) {
+// The recorder thread stops while the interface thread reads: no call may tear the recorder's
+// state, and the file is complete once stop() has returned.
+TEST_F(SoundTest, StartStopAndReadFromTwoThreads) {
     SoundRecorder recorder;
     const QString path = dir.file("temp.wav");
     for (int i = 0; i < 10; ++i) {
-        recorder.start();
+        ASSERT_TRUE(recorder.start(path));
         std::thread other([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             recorder.stop();
-            EXPECT_TRUE(recorder.saveWav(path));
         });
         recorder.format();
         recorder.wavBytes();
@@ -279,6 +335,7 @@ TEST_F(SoundTest, StartStopAndSaveFromTwoThreads) {
         const ByteBlock wav = recorder.wavBytes();
         EXPECT_EQ(QFile(path).size(), static_cast<qint64>(wav.size()));
         EXPECT_EQ((wav.size() - 44) % 4, 0u);  // whole stereo 16-bit frames
+        EXPECT_EQ(ReadLE<std::uint32_t>(&wav[40]), wav.size() - 44);
     }
 }
 
@@ -289,13 +346,12 @@ TEST(SoundWithoutServerTest, RecordingGivesAnEmptyValidWav) {
     qputenv("PULSE_SERVER", QByteArray("unix:") + dir.file("no-such-socket").toUtf8());
     SoundRecorder recorder;
     EXPECT_TRUE(recorder.setFormat({1, 22050, 16}));  // nothing there could refuse it
-    recorder.start();
+    const QString path = dir.file("temp.wav");
+    ASSERT_TRUE(recorder.start(path));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     recorder.stop();
     if (saved.isNull()) qunsetenv("PULSE_SERVER"); else qputenv("PULSE_SERVER", saved);
 
-    const QString path = dir.file("temp.wav");
-    ASSERT_TRUE(recorder.saveWav(path));
     EXPECT_EQ(QFile(path).size(), 44);
     EXPECT_EQ(RunProgram("sox", {"--i", "-s", path}).output.trimmed(), "0");
     EXPECT_EQ(RunProgram("sox", {"--i", "-r", path}).output.trimmed(), "22050");

@@ -1,5 +1,8 @@
 #include "support/test_util.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,4 +41,21 @@ MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer) {
         else box->reject();
     });
     timer_.start();
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
+    savedHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    savedSoft_ = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(bytes);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(savedSoft_);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, savedHandler_);
 }

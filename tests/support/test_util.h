@@ -43,3 +43,17 @@ public:
 private:
     QTimer timer_;
 };
+
+// While it lives, no file of this process may grow past `bytes`: a write beyond fails with
+// EFBIG as a full disk would fail it (the signal that would end the process is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    std::uint64_t savedSoft_ = 0;
+    void (*savedHandler_)(int) = nullptr;
+};

@@ -59,12 +59,14 @@ struct Step {
 // that it keeps answering with the last step.
 class ScriptedScreen : public ScreenSource {
 public:
-    ScriptedScreen(std::vector<Step> steps, std::atomic<int>& stop) : steps_(std::move(steps)), stop_(stop) {}
+    ScriptedScreen(std::vector<Step> steps, std::atomic<int>& stop, std::function<void(int)> onSnapshot = {})
+        : steps_(std::move(steps)), stop_(stop), onSnapshot_(std::move(onSnapshot)) {}
     int mouseX() override { return current().x; }
     int mouseY() override { return current().y; }
     bool snapshotInto(PictureBytes& out) override {
         const Step& s = current();
         ++snapshots_;
+        if (onSnapshot_) onSnapshot_(snapshots_);
         if (++next_ >= steps_.size()) stop_ = 1;
         if (s.fails) return false;
         out = Picture(s.w, s.h, s.fn, s.padding);
@@ -76,6 +78,7 @@ private:
     const Step& current() const { return steps_[std::min(next_, steps_.size() - 1)]; }
     std::vector<Step> steps_;
     std::atomic<int>& stop_;
+    std::function<void(int)> onSnapshot_;
     std::size_t next_ = 0;
     int snapshots_ = 0;
 };
@@ -99,9 +102,12 @@ class FakeSound : public SoundStep {
 public:
     explicit FakeSound(EventLog& log) : log_(log) {}
     void start() override { log_.add("sound started"); }
-    ByteBlock stopAndPack() override {
+    void stop() override { log_.add("sound stopped"); }
+    bool pack(const std::function<bool(ByteView)>& write) override {
         log_.add("sound packed");
-        return kPackedSound;
+        // In two pieces, as a long sound comes.
+        const ByteView sound = kPackedSound;
+        return write(sound.first(7)) && write(sound.subspan(7));
     }
     void removeScratch() override { log_.add("scratch removed"); }
 
@@ -153,6 +159,7 @@ struct Options {
     bool background = true;
     bool stopAtOnce = false;
     QString path;  // default: a file in a scratch folder
+    std::function<void(int snapshot)> onSnapshot;  // called as each snapshot is taken
 };
 
 Options WithBuffer(std::size_t bytes, bool background) {
@@ -178,7 +185,7 @@ Outcome Record(const std::vector<Step>& steps, int width, int height, const Opti
     ScratchDir dir;
     const QString path = options.path.isEmpty() ? dir.file("录象.exe") : options.path;
     std::atomic<int> stop{options.stopAtOnce ? 1 : 0};
-    ScriptedScreen screen(steps, stop);
+    ScriptedScreen screen(steps, stop, options.onSnapshot);
     EventLog log;
     FakeSound sound(log);
     FakeNotifier notifier(log, path);
@@ -370,7 +377,7 @@ TEST(RecorderEngineTest, RebuildsEveryScriptedScreenAndPointer) {
             SCOPED_TRACE(std::string(s.name) + (background ? " (background)" : " (inline)"));
             const Outcome out = Record(s.steps, s.width, s.height, WithBuffer(s.bufferBytes, background));
             ExpectRebuilds(out, s.steps, s.width, s.height);
-            EXPECT_EQ(out.events, (std::vector<std::string>{"sound packed", "processing started",
+            EXPECT_EQ(out.events, (std::vector<std::string>{"sound stopped", "processing started", "sound packed",
                                                             "processing ended, file complete",
                                                             "scratch removed"}));
         }
@@ -464,7 +471,7 @@ TEST(RecorderEngineTest, AStopBeforeTheFirstPassStillWritesTheScreenHeader) {
     const PictureBytes expected = Picture(11, 6, Pattern);
     EXPECT_TRUE(std::equal(tail.screenHeader.begin(), tail.screenHeader.end(), expected.begin()));
     EXPECT_EQ(tail.durationMs, 0);
-    EXPECT_EQ(out.events, (std::vector<std::string>{"sound packed", "processing started",
+    EXPECT_EQ(out.events, (std::vector<std::string>{"sound stopped", "processing started", "sound packed",
                                                     "processing ended, file complete", "scratch removed"}));
 }
 
@@ -512,10 +519,55 @@ TEST(RecorderEngineTest, AFileThatCannotBeWrittenIsReported) {
         EXPECT_TRUE(out.result.error.contains(c.path)) << out.result.error.toStdString();
         // The sound is stopped and its scratch file removed in every case.
         ASSERT_FALSE(out.events.empty());
-        EXPECT_EQ(out.events.front(), "sound packed");
+        EXPECT_EQ(out.events.front(), "sound stopped");
         EXPECT_EQ(out.events.back(), "scratch removed");
     }
     EXPECT_FALSE(QFile::exists(dir.file("no such folder")));
+}
+
+// A write that fails while the recording runs (here: the disk fills up at the first block) ends
+// the recording at once, not at the stop: nothing more could be kept. The user is told why, and
+// the file, which cannot be completed, is removed.
+TEST(RecorderEngineTest, AWriteFailureEndsTheRecordingAndRemovesTheFile) {
+    std::vector<Step> steps;
+    for (int i = 0; i < 200; ++i) steps.push_back({i, i, 40, 30, Noise(std::uint32_t(i + 1))});
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "background" : "inline");
+        ScratchDir dir;
+        const QString path = dir.file("录象.exe");
+        Options options = WithBuffer(1, background);  // a block after every frame
+        options.path = path;
+        Outcome out;
+        {
+            const FileSizeLimit limit(FakePlayerImage().size() + 20 + 100);
+            out = Record(steps, 40, 30, options);
+        }
+        EXPECT_FALSE(out.result.ok);
+        EXPECT_TRUE(out.result.error.contains(path)) << out.result.error.toStdString();
+        EXPECT_TRUE(out.result.error.contains(QStringLiteral("磁盘空间不足"))) << out.result.error.toStdString();
+        EXPECT_LE(out.snapshots, 4) << "the recording went on after the write failed";
+        EXPECT_FALSE(QFile::exists(path)) << "the unusable file was left behind";
+        ASSERT_FALSE(out.events.empty());
+        EXPECT_EQ(out.events.back(), "scratch removed");
+    }
+}
+
+// The recordings folder removed while the recording runs: the file cannot be kept, and the user
+// is told so.
+TEST(RecorderEngineTest, AFolderRemovedDuringTheRecordingIsReported) {
+    ScratchDir dir;
+    const QString folder = dir.file("录象文件");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + "/录象.exe";
+    Options options = AtPath(path);
+    options.onSnapshot = [&folder](int snapshot) {
+        if (snapshot == 2) QDir(folder).removeRecursively();
+    };
+    const std::vector<Step> steps = {{0, 0, 8, 8, Noise(1)}, {1, 1, 8, 8, Noise(2)}, {2, 2, 8, 8, Noise(3)}};
+    const Outcome out = Record(steps, 8, 8, options);
+    EXPECT_FALSE(out.result.ok);
+    EXPECT_TRUE(out.result.error.contains(path)) << out.result.error.toStdString();
+    EXPECT_TRUE(out.result.error.contains(QStringLiteral("文件夹已不存在"))) << out.result.error.toStdString();
 }
 
 TEST(RecorderEngineTest, PassTimesAddUp) {
