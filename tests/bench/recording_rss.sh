@@ -47,15 +47,17 @@ pid=$!
 win=$(wait_window "屏幕VexcapV1.3.0")
 echo "idle at start rss=$(rss) MB"
 
-# A still screen (the pointer and the clock in the panel aside: nothing moves here).
-record still "$still" still
+# A still screen (nothing moves here). 0 seconds: skipped.
+[ "$still" -eq 0 ] || record still "$still" still
 
 # The whole screen changes all the time: noise pictures shown one after another on the root.
 for i in 1 2 3 4; do /usr/bin/convert -size 1920x1080 xc: +noise Random "$WORK/noise$i.png"; done
-( while :; do for i in 1 2 3 4; do display -window root "$WORK/noise$i.png"; done; done ) 2>/dev/null &
+# (display sets the root window's picture, then reports 1.)
+( set +e; while :; do for i in 1 2 3 4; do display -window root "$WORK/noise$i.png"; done; done ) 2>/dev/null &
 changer=$!
 record changing "$changing" changing
-kill "$changer"; wait "$changer" 2>/dev/null || true
+kill "$changer" 2>/dev/null || true
+wait "$changer" 2>/dev/null || true
 
 for ((n = 1; n <= short; n++)); do
   record "short$n" 10 "short $n" >/dev/null
