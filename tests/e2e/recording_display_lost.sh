@@ -24,7 +24,7 @@ for try in 1 2 3; do
   spawn "$app"
   pid=$!
   win=$(wait_window "$title")
-  recording="$WORK/app/$(start_recording "$win" "lost_$try")"
+  recording="$WORK/app/$(start_recording "$win" "lost$try")"
   spawn paplay "$WORK/tone.wav"
   wait_exit $! 10
   kill "$xvfb"

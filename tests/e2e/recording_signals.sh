@@ -9,7 +9,7 @@ sox -n "$WORK/tone.wav" synth 1.5 sine 440
 
 for case in TERM INT HUP "TERM while finishing"; do
   signal=${case%% *}
-  name="signal_${signal}_${#case}"
+  name="sig${signal,,}${#case}"  # plain letters: typing Shift under load can drop keys
   spawn "$app"
   pid=$!
   win=$(wait_window "$title")
