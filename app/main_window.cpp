@@ -234,49 +234,43 @@ int MainWindow::clientWidth() const { return clientArea_->width(); }
 int MainWindow::clientHeight() const { return clientArea_->height(); }
 
 void MainWindow::OnMainWindowCreated() {
-    // 1.
     ApplyEmbeddedSkin(9);
 
-    // 2. A client area 450 pixels high below the menu bar; the width stays the form's. The
+    // A client area 450 pixels high below the menu bar; the width stays the form's. The
     // layout is brought up to date first, since the window may not have been shown yet.
     layout()->invalidate();
     layout()->activate();
     resize(width(), height() + kStartClientHeight - clientHeight());
 
-    // 3.-4. The working folders beside the program.
+    // The working folders beside the program.
     ensureWorkingFolder("录象文件");
     ensureWorkingFolder("截屏文件");
 
-    // 5. An all-zero "配置.ini" makes the whole start-up run again, nested; that inner run
-    // does steps 6 to 10, so this one goes straight to 11.
+    // An all-zero "配置.ini" makes the whole start-up run again, nested; that inner run
+    // registers the keys and starts the update check, so this one ends here.
     if (ApplySoundOptionsAtStartup(MainSoundRecorder(), SoundOptionsPath(programFolder_),
                                    [this] { OnMainWindowCreated(); }, this)) {
         EndFindFile();
         return;
     }
 
-    // 6.
     Globals().isRecording = 0;
 
-    // 7. No picture.
+    // No picture.
     shotCanvas_->resize(2, 2);
 
-    // 8.
     GlobalState& g = Globals();
     g.fullScreenHotkeyId = RegisterHotkey(quintptr(winId()), 0, kVkF10);
     g.windowHotkeyId = RegisterHotkey(quintptr(winId()), 0, kVkF11);
     g.regionHotkeyId = RegisterHotkey(quintptr(winId()), 0, kVkF12);
     g.stopHotkeyId = RegisterHotkey(quintptr(winId()), 0, kVkF5);
-    // 9.
     HookWindowMessage(quintptr(winId()), kHotkeyMessage,
                       [this](quintptr handle, int message, quintptr id, quintptr value) {
                           return OnHotkey(handle, message, id, value);
                       });
 
-    // 10.
     RunUpdateCheck(versionBox_->text());
 
-    // 11.
     EndFindFile();
 }
 
@@ -288,21 +282,14 @@ void MainWindow::ensureWorkingFolder(const QString& name) {
 void MainWindow::OnMainWindowResized() {
     const QSize client(clientWidth(), clientHeight());
 
-    // 1.
     shotFrame_->setGeometry(ShotFrameRect(shotFrame_->geometry(), client));
-    // 2.
     toolbarRule_->setGeometry(ToolbarRuleRect(toolbarRule_->geometry(), width()));
-    // 3.
     shotHorizontalScrollBar_->setGeometry(
         ShotHorizontalBarRect(shotHorizontalScrollBar_->geometry(), client, shotFrame_->width()));
-    // 4.
     shotVerticalScrollBar_->setGeometry(
         ShotVerticalBarRect(shotVerticalScrollBar_->geometry(), client, shotFrame_->geometry()));
-    // 5.
     shotCanvas_->move(0, 0);
-    // 6.
     updateShotScrollMaxima();
-    // 7.
     shotHorizontalScrollBar_->setValue(0);
     shotVerticalScrollBar_->setValue(0);
 }
@@ -330,13 +317,13 @@ void MainWindow::OnMainHorizontalScroll() {
 void MainWindow::releaseWindowResources() {
     // A recording still running or being finished is completed before anything goes.
     recordingControl_->finishBeforeExit();
-    // 1. The capture overlay goes with the window.
+    // The capture overlay goes with the window.
     if (captureOverlay_) {
         captureOverlay_->close();
         captureOverlay_->deleteLater();
         captureOverlay_ = nullptr;
     }
-    // 2. The hotkeys, in the order they were registered.
+    // The hotkeys, in the order they were registered.
     const GlobalState& g = Globals();
     const auto handle = quintptr(winId());
     UnregisterHotkey(handle, g.fullScreenHotkeyId);

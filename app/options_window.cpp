@@ -165,10 +165,9 @@ void OptionsWindow::setSaveFolderBackground(quint32 colour) {
 void OptionsWindow::OnOptionsWindowCreated() {
     const SaveOptions options(programFolder_);
     GlobalState& g = Globals();
-    // 1.
     g.savedMethod = options.read(kSaveMethodKey);
     if (IsAutoSaveMethod(g.savedMethod)) {
-        // 2. The automatic layout, filled from Path and Mode.
+        // The automatic layout, filled from Path and Mode.
         manualSaveRadio_->setChecked(false);
         autoSaveRadio_->setChecked(true);
         setSaveControlsDisabled(false);
@@ -185,7 +184,7 @@ void OptionsWindow::OnOptionsWindowCreated() {
         }
         return;
     }
-    // 3. The manual layout; Path and Mode are not read, the format radios stay as laid out.
+    // The manual layout; Path and Mode are not read, the format radios stay as laid out.
     manualSaveRadio_->setChecked(true);
     autoSaveRadio_->setChecked(false);
     setSaveControlsDisabled(true);

@@ -12,13 +12,13 @@
 #include "platform/termination.h"
 
 void ProgramEntry() {
-    // 1. The program-wide record starts out empty.
+    // The program-wide record starts out empty.
     Globals();
 
-    // 2. Whichever way the program ends, the record is released once.
+    // Whichever way the program ends, the record is released once.
     RegisterExitRoutine(ReleaseGlobals);
 
-    // 3. The start window: its created event does the rest of the start-up before it shows.
+    // The start window: its created event does the rest of the start-up before it shows.
     MainWindow mainWindow;
     mainWindow.OnMainWindowCreated();
     mainWindow.show();
@@ -36,10 +36,9 @@ void ProgramEntry() {
         EndProgram(1);
     });
 
-    // 4. Until the main window has closed.
+    // Until the main window has closed.
     QApplication::exec();
 
-    // 5.
     EndProgram(0);
 }
 

@@ -94,19 +94,15 @@ bool RecordingControl::ensureRecordingsFolder() {
 }
 
 void RecordingControl::StartRecording() {
-    // 1.
     ensureRecordingsFolder();
-    // 2.-3.
     const QString fileName = parts_.askFileName(window_, parts_.recordingsFolder);
     if (!fileName.isEmpty()) {
-        // 4.
         stopOnActivation_ = false;
         window_->showMinimized();
         Globals().isRecording = 1;
         blinkTimer_.start(kBlinkPeriodMs);
         BeginRecordingSession(fileName);
     }
-    // 5.
     EndFindFile();
 }
 
@@ -115,19 +111,12 @@ void RecordingControl::BeginRecordingSession(const QString& fileName) {
     waitForRecorder();
 
     GlobalState& g = Globals();
-    // 1.
     g.recordingPath = fileName;
-    // 2., 4. The block buffer and the all-zero previous screen are the engine's; it keeps them
-    // from one recording to the next.
-    // 3.
     const int width = parts_.screenWidth();
     const int height = parts_.screenHeight();
     g.screenImageSize = kPictureHeaderSize + PictureStride(width) * height;
-    // 5.
     g.stopRequested = 0;
-    // 6.
     parts_.sound->start();
-    // 7.
     if (!engine_) {
         engine_ = std::make_unique<RecorderEngine>(*parts_.screen, *parts_.sound,
                                                    static_cast<RecorderNotifier&>(*this));
@@ -148,15 +137,10 @@ void RecordingControl::BeginRecordingSession(const QString& fileName) {
 
 void RecordingControl::StopRecording() {
     GlobalState& g = Globals();
-    // 1.
     if (g.isRecording != 1) return;
-    // 2.
     RequestRecorderStop();
-    // 3.
     blinkTimer_.stop();
-    // 4.
     g.isRecording = 0;
-    // 5.
     window_->setWindowIcon(QIcon());
     stopOnActivation_ = false;
 }

@@ -65,18 +65,16 @@ void ScreenCapture::ShotTakenSignal() { emit shotTaken(); }
 
 void ScreenCapture::CaptureFullScreen() {
     Canvas& shot = *view_.shotCanvas;
-    // 1-2. The main window leaves the screen first.
+    // The main window leaves the screen first.
     view_.mainWindow->setVisible(false);
     FlushWindowRequests();
     SleepMs(kSettleMs);
-    // 3-4.
     resetScrollPositions();
     if (!isOverlayLoaded()) loadOverlay(view_.mainWindow);
-    // 5-7. Copied from the hidden overlay: the live screen. The copy covers the whole canvas.
+    // Copied from the hidden overlay: the live screen. The copy covers the whole canvas.
     MoveControl(shot, 0, 0, ScreenWidth(), ScreenHeight());
     CopyCanvasArea(*overlay_->canvas(), std::nullopt, shot);
     unloadOverlay();
-    // 8-11.
     setScrollRanges();
     ShotTakenSignal();
     view_.mainWindow->setVisible(true);
@@ -85,35 +83,32 @@ void ScreenCapture::CaptureFullScreen() {
 
 void ScreenCapture::CaptureForegroundWindow() {
     Canvas& shot = *view_.shotCanvas;
-    // 1-2. Whoever minimised a window before the call gets it off the screen meanwhile.
+    // Whoever minimised a window before the call gets it off the screen meanwhile.
     QRect rect;
     FlushWindowRequests();
     SleepMs(kSettleMs);
-    // 3-4.
     resetScrollPositions();
     if (!isOverlayLoaded()) loadOverlay(nullptr);
-    // 5-6. No active window: a 0 x 0 shot.
+    // No active window: a 0 x 0 shot.
     rect = ForegroundWindowRect().value_or(QRect());
     const int width = rect.width();
     const int height = rect.height();
-    // 7-11. The overlay's canvas lies over the window's rectangle and is copied from there.
+    // The overlay's canvas lies over the window's rectangle and is copied from there.
     OverlayCanvas& canvas = *overlay_->canvas();
     MoveControl(canvas, rect.left(), rect.top(), width, height);
     ClearCanvas(shot);
     MoveControl(shot, 0, 0, width, height);
     CopyCanvasArea(canvas, std::nullopt, shot);
     unloadOverlay();
-    // 12-14.
     setScrollRanges();
     ShotTakenSignal();
     AutoSaveShot(shot, view_.mainWindow, view_.programFolder);
 }
 
 void ScreenCapture::BeginRegionCapture() {
-    // 1-2.
     resetScrollPositions();
     if (!isOverlayLoaded()) loadOverlay(nullptr);
-    // 3-5. The screen frozen as it is now, the main window included, with a cross pointer.
+    // The screen frozen as it is now, the main window included, with a cross pointer.
     OverlayCanvas& canvas = *overlay_->canvas();
     canvas.setBackgroundPicture(ScreenSnapshot());
     overlay_->show();
@@ -132,10 +127,10 @@ void ScreenCapture::OnRegionDragStart(int x, int y) {
 void ScreenCapture::OnRegionDragMove(int x, int y) {
     if (!isOverlayLoaded()) return;
     OverlayCanvas& canvas = *overlay_->canvas();
-    // 1. The snapshot alone again.
+    // The snapshot alone again.
     ClearCanvas(canvas);
     overlay_->repaint();
-    // 2. The outline from the press point to here, while the button is down.
+    // The outline from the press point to here, while the button is down.
     GlobalState& g = Globals();
     if (g.isDragging != 1) return;
     g.dragEndX = x;
@@ -146,20 +141,20 @@ void ScreenCapture::OnRegionDragMove(int x, int y) {
 void ScreenCapture::OnRegionDragEnd(int x, int y) {
     if (!isOverlayLoaded()) return;
     GlobalState& g = Globals();
-    // 1. Every release completes a shot, from whatever start point is kept.
+    // Every release completes a shot, from whatever start point is kept.
     g.isDragging = 0;
-    // 2. Top-left and bottom-right corners.
+    // Top-left and bottom-right corners.
     const RegionShot region = OrderRegion(g.dragStartX, g.dragStartY, x, y);
     g.dragStartX = region.left;
     g.dragStartY = region.top;
     g.dragEndX = region.right;
     g.dragEndY = region.bottom;
-    // 3-6. The rectangle inside the outline, copied while the frozen picture is still shown.
+    // The rectangle inside the outline, copied while the frozen picture is still shown.
     Canvas& shot = *view_.shotCanvas;
     MoveControl(shot, 0, 0, region.width, region.height);
     ClearCanvas(shot);
     CopyCanvasArea(*overlay_->canvas(), region.copied(), shot);
-    // 7-12. Saved before the overlay goes and the shot is signalled.
+    // Saved before the overlay goes and the shot is signalled.
     overlay_->setVisible(false);
     overlay_->canvas()->unsetCursor();
     setScrollRanges();

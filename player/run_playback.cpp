@@ -50,35 +50,31 @@ void RunPlayback(PlayerWindow& window) {
     PlayerCanvas& canvas = window.canvas();
     PlaybackProgressBar& progress = window.panel().progressBar();
 
-    // 1. The sound plays on its own from here to the end of the program.
+    // The sound plays on its own from here to the end of the program.
     PlaySoundBytes(player.playerSound);
-    // 2.
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
-    // 3, 4.
     const std::optional<Picture> pointerPicture = LoadPicture(PointerImageBytes());
-    // 5, 6. The tail is the last video piece (a split always yields one).
+    // The tail is the last video piece (a split always yields one).
     const std::size_t n = player.playerBlocks.size();
     RecordingTail tail;
     Check(ReadRecordingTail(player.playerBlocks.back(), tail));
-    // 7, 8.
     progress.setMaxPosition(FloorSeconds(tail.durationMs));
     window.panel().totalTimeLabel().setCaption(QStringLiteral("总时间：") +
                                                MinutesSecondsText(progress.maxPosition()));
-    // 9. The canvas takes the recorded screen's size.
+    // The canvas takes the recorded screen's size.
     canvas.resize(tail.width(), tail.height());
-    // 10. Centred on the maximised window (the resize that maximising brings centres it again).
+    // Centred on the maximised window (the resize that maximising brings centres it again).
     window.centreCanvas(window.expectedSize());
-    // 11. All black at the start, at the size read back from the canvas.
+    // All black at the start, at the size read back from the canvas.
     ScreenPicture screenPicture(tail.screenHeader, canvas.width(), canvas.height());
-    // 12.
     const std::int32_t playbackStartMs = UptimeMs();
 
     for (std::size_t b = 0; b + 1 < n; ++b) {
-        // 1, 2. A block that does not decompress holds no frame and is passed over.
+        // A block that does not decompress holds no frame and is passed over.
         ProcessEvents();
         const ByteBlock block = DecompressFrameBlock(player.playerBlocks[b]);
         FrameReader frames(block);
-        // 3. One frame at a time until the block is used up.
+        // One frame at a time until the block is used up.
         while (!frames.atEnd()) {
             ProcessEvents();
             FrameHeader header;
@@ -90,17 +86,15 @@ void RunPlayback(PlayerWindow& window) {
                 Check(frames.readPixelRun(run, runBytes));
                 Check(screenPicture.applyRun(run, runBytes));
             }
-            // 4, 5. The whole picture, then the pointer at the recorded place.
+            // The whole picture, then the pointer at the recorded place.
             canvas.drawPictureBytes(screenPicture.bytes(), canvas.width(), canvas.height());
             if (pointerPicture) canvas.drawPicture(*pointerPicture, header.pointerX, header.pointerY);
             canvas.repaint();
-            // 6.
             progress.setPosition(TruncatedSeconds(header.frameTimeMs));
             window.panel().currentTimeLabel().setCaption(MinutesSecondsText(progress.position()));
-            // 7.
             WaitForFrameTime(playbackStartMs, header.frameTimeMs);
         }
     }
-    // 4. After the last block, at once; the sound stops with the program.
+    // After the last block, at once; the sound stops with the program.
     EndProgram(0);
 }

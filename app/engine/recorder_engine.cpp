@@ -273,19 +273,19 @@ void RecorderEngine::flushDuringPass(Recording& rec) {
 }
 
 RecordingResult RecorderEngine::finish(Recording& rec, RecordingResult result) {
-    // 1. Stop the sound: its scratch file is complete. It is packed while the file is written.
+    // Stop the sound: its scratch file is complete. It is packed while the file is written.
     sound_.stop();
     const bool fileStarted = rec.flusher != nullptr;
     if (fileStarted) {
-        // 2-3. The processing notice and the wait cursor.
+        // The processing notice and the wait cursor.
         notifier_.processingStarted();
-        // 4. The last block, if frames are staged.
+        // The last block, if frames are staged.
         if (rec.frameStart != 0 && !rec.writeFailed) {
             rec.flusher->flush(ByteView(rec.buffer, rec.frameStart));
             ++rec.blocks;
         }
         rec.flusher->finish();
-        // 5-6. Tail, marker, sound, separator, trailer. The tail's header is that of the last
+        // Tail, marker, sound, separator, trailer. The tail's header is that of the last
         // snapshot; a recording stopped before its first pass takes one now.
         ByteView lastScreen;
         std::array<std::uint8_t, kPictureHeaderSize> header{};
@@ -302,7 +302,7 @@ RecordingResult RecorderEngine::finish(Recording& rec, RecordingResult result) {
                                       [this](const RecordingWriter::Sink& sink) { return sound_.pack(sink); });
         }
     }
-    // 7. Close. The file must still be where the user will look for it.
+    // Close. The file must still be where the user will look for it.
     const bool created = rec.file.isOpen();
     const bool inPlace = created && rec.file.isAt(rec.settings.path);
     const bool removable = inPlace && rec.file.isRegularFile();
@@ -310,12 +310,12 @@ RecordingResult RecorderEngine::finish(Recording& rec, RecordingResult result) {
     const bool runnable = complete && inPlace && rec.file.makeRunnable();
     const bool written = rec.file.close() && complete;
     if (fileStarted) {
-        // 8-9. Restore the cursor, close the notice.
+        // Restore the cursor, close the notice.
         notifier_.processingEnded();
     }
     // A file that cannot be completed is of no use and may fill the disk: it goes.
     if (removable && (!written || !result.ok)) RemoveFile(rec.settings.path);
-    // 10. The scratch sound file.
+    // The scratch sound file.
     sound_.removeScratch();
 
     if (result.ok && (!written || !inPlace)) {
