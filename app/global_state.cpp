@@ -34,16 +34,7 @@ GlobalState& Globals() {
 
 void ReleaseGlobals() {
     GlobalState& g = Globals();
-    Release(g.recordingPath);
-    Release(g.blockBuffer);
-    Release(g.previousScreen);
-    Release(g.compressedSound);
-    Release(g.currentScreen);
-    Release(g.lastCompressedBlock);
     Release(g.undoPicture);
     Release(g.redoPicture);
-    Release(g.savedMethod);
-    Release(g.savedPath);
-    Release(g.savedMode);
     TraceRelease();
 }

@@ -11,17 +11,10 @@
 // The image editor's fields (undo and redo, the adjust and resize dialogs' state) come from
 // EditorState, which the editor's windows take by reference.
 struct GlobalState : EditorState {
-    // One recording: written by the user-interface thread when a recording starts, then used
-    // by the recorder thread; afterwards the user-interface thread writes only stopRequested.
+    // One recording. The recorder thread only reads stopRequested, which the user-interface
+    // thread sets to end the recording; the engine owns every buffer of the recording.
     int isRecording = 0;
-    QString recordingPath;
-    ByteBlock blockBuffer;
-    int screenImageSize = 0;
-    ByteBlock previousScreen;
     std::atomic<int> stopRequested{0};
-    ByteBlock compressedSound;
-    ByteBlock currentScreen;
-    ByteBlock lastCompressedBlock;
 
     // Hotkey ids.
     int fullScreenHotkeyId = 0;
@@ -29,22 +22,16 @@ struct GlobalState : EditorState {
     int regionHotkeyId = 0;
     int stopHotkeyId = 0;
 
-    // Region drag on the capture overlay.
+    // Region drag on the capture overlay. A release without a press completes a shot from the
+    // start point kept here, which the last completed shot leaves at its top-left corner.
     int dragStartX = 0;
     int dragStartY = 0;
     int isDragging = 0;
-    int dragEndX = 0;
-    int dragEndY = 0;
-
-    // Save options as read when the options window last opened.
-    QString savedMethod;
-    QString savedPath;
-    QString savedMode;
 };
 
 // The record of this run; valid from ProgramEntry until ReleaseGlobals.
 GlobalState& Globals();
 
-// Releases every text and byte block the record still holds. Registered as the exit routine at
+// Releases the byte blocks the record still holds (the editor's undo and redo pictures). Registered as the exit routine at
 // start; the program never calls it directly.
 void ReleaseGlobals();

@@ -10,7 +10,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "app/global_state.h"
 #include "app/save_options.h"
 #include "platform/windows.h"
 
@@ -164,18 +163,15 @@ void OptionsWindow::setSaveFolderBackground(quint32 colour) {
 
 void OptionsWindow::OnOptionsWindowCreated() {
     const SaveOptions options(programFolder_);
-    GlobalState& g = Globals();
-    g.savedMethod = options.read(kSaveMethodKey);
-    if (IsAutoSaveMethod(g.savedMethod)) {
+    if (IsAutoSaveMethod(options.read(kSaveMethodKey))) {
         // The automatic layout, filled from Path and Mode.
         manualSaveRadio_->setChecked(false);
         autoSaveRadio_->setChecked(true);
         setSaveControlsDisabled(false);
         setSaveFolderBackground(kBoxWhite);
-        g.savedPath = options.read(kSavePathKey);
-        g.savedMode = options.read(kSaveModeKey);
-        saveFolderBox_->setText(g.savedPath.isEmpty() ? options.shotsFolderText() : g.savedPath);
-        if (IsBmpMode(g.savedMode)) {
+        const QString path = options.read(kSavePathKey);
+        saveFolderBox_->setText(path.isEmpty() ? options.shotsFolderText() : path);
+        if (IsBmpMode(options.read(kSaveModeKey))) {
             bmpFormatRadio_->setChecked(true);
             jpegFormatRadio_->setChecked(false);
         } else {

@@ -15,7 +15,6 @@
 #include "app/processing_window.h"
 #include "platform/files.h"
 #include "platform/messages.h"
-#include "platform/picture.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 
@@ -110,12 +109,9 @@ void RecordingControl::BeginRecordingSession(const QString& fileName) {
     // The previous recording's file is finished before anything it uses is replaced.
     waitForRecorder();
 
-    GlobalState& g = Globals();
-    g.recordingPath = fileName;
     const int width = parts_.screenWidth();
     const int height = parts_.screenHeight();
-    g.screenImageSize = kPictureHeaderSize + PictureStride(width) * height;
-    g.stopRequested = 0;
+    Globals().stopRequested = 0;
     parts_.sound->start();
     if (!engine_) {
         engine_ = std::make_unique<RecorderEngine>(*parts_.screen, *parts_.sound,

@@ -133,8 +133,6 @@ void ScreenCapture::OnRegionDragMove(int x, int y) {
     // The outline from the press point to here, while the button is down.
     GlobalState& g = Globals();
     if (g.isDragging != 1) return;
-    g.dragEndX = x;
-    g.dragEndY = y;
     DrawRectangle(canvas, g.dragStartX, g.dragStartY, x, y);
 }
 
@@ -147,8 +145,6 @@ void ScreenCapture::OnRegionDragEnd(int x, int y) {
     const RegionShot region = OrderRegion(g.dragStartX, g.dragStartY, x, y);
     g.dragStartX = region.left;
     g.dragStartY = region.top;
-    g.dragEndX = region.right;
-    g.dragEndY = region.bottom;
     // The rectangle inside the outline, copied while the frozen picture is still shown.
     Canvas& shot = *view_.shotCanvas;
     MoveControl(shot, 0, 0, region.width, region.height);

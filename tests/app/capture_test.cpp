@@ -159,8 +159,7 @@ TEST_F(CaptureTest, RegionShotCopiesTheInsetRectangleOfTheFrozenPicture) {
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(ReadWholeFile(dir_.file("auto/") + saved[0]), CanvasPictureBytes(*shot_));
     const GlobalState& g = Globals();
-    EXPECT_EQ(QRect(QPoint(g.dragStartX, g.dragStartY), QPoint(g.dragEndX, g.dragEndY)),
-              QRect(QPoint(100, 100), QPoint(300, 200)));
+    EXPECT_EQ(QPoint(g.dragStartX, g.dragStartY), QPoint(100, 100));  // a later bare release starts here
     EXPECT_EQ(g.isDragging, 0);
     EXPECT_FALSE(capture_->isOverlayLoaded());
     EXPECT_EQ(mainKeeps_, nullptr);

@@ -7,32 +7,18 @@
 
 namespace {
 
-TEST(GlobalState, ReleaseEmptiesEveryTextAndBlockAndKeepsTheNumbers) {
+TEST(GlobalState, ReleaseGivesBackThePicturesAndKeepsTheNumbers) {
     GlobalState& g = Globals();
-    g.recordingPath = "a.exe";
-    g.blockBuffer.assign(1000, 1);
-    g.previousScreen.assign(10, 2);
-    g.compressedSound.assign(10, 3);
-    g.currentScreen.assign(10, 4);
-    g.lastCompressedBlock.assign(10, 5);
     g.undoPicture.assign(10, 6);
     g.redoPicture.assign(10, 7);
-    g.savedMethod = "auto";
-    g.savedPath = "/x";
-    g.savedMode = "jpg";
     g.undoWidth = 33;
 
     ReleaseGlobals();
 
-    EXPECT_TRUE(g.recordingPath.isEmpty());
-    for (const ByteBlock* block : {&g.blockBuffer, &g.previousScreen, &g.compressedSound, &g.currentScreen,
-                                   &g.lastCompressedBlock, &g.undoPicture, &g.redoPicture}) {
+    for (const ByteBlock* block : {&g.undoPicture, &g.redoPicture}) {
         EXPECT_TRUE(block->empty());
         EXPECT_EQ(block->capacity(), 0u);  // the memory itself is given back
     }
-    EXPECT_TRUE(g.savedMethod.isEmpty());
-    EXPECT_TRUE(g.savedPath.isEmpty());
-    EXPECT_TRUE(g.savedMode.isEmpty());
     EXPECT_EQ(g.undoWidth, 33);
     EXPECT_EQ(&Globals(), &g);
 }
@@ -40,7 +26,7 @@ TEST(GlobalState, ReleaseEmptiesEveryTextAndBlockAndKeepsTheNumbers) {
 TEST(GlobalState, ReleaseOnAnEmptyRecordIsHarmless) {
     ReleaseGlobals();
     ReleaseGlobals();
-    EXPECT_TRUE(Globals().blockBuffer.empty());
+    EXPECT_TRUE(Globals().undoPicture.empty());
 }
 
 TEST(GlobalState, ExitTraceGetsOneLinePerRelease) {

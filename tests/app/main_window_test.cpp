@@ -368,7 +368,7 @@ TEST_F(MainWindowTest, ExitProgramEndsWithCodeZeroAndReleasesTheRecordOnce) {
     EXPECT_EXIT(
         {
             RegisterExitRoutine(ReleaseGlobals);
-            Globals().savedPath = "somewhere";
+            Globals().undoPicture.assign(10, 1);
             window.ExitProgram();
         },
         testing::ExitedWithCode(0), "");

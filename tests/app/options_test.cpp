@@ -16,7 +16,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "app/global_state.h"
 #include "app/options_window.h"
 #include "app/save_options.h"
 #include "platform/ini.h"
@@ -149,18 +148,8 @@ TEST_F(OptionsTest, LayoutAndSavedValuesFollowConfig) {
         SCOPED_TRACE(c.what);
         QFile::remove(config());
         writeConfig(c.method, c.path, c.mode);
-        Globals().savedPath = "previous path";
-        Globals().savedMode = "previous mode";
         QPointer<OptionsWindow> w = new OptionsWindow(&owner, program_);
         ExpectLayout(*w, c.layout);
-        EXPECT_EQ(Globals().savedMethod, c.method.isNull() ? QString() : c.method);
-        if (c.layout.automatic) {
-            EXPECT_EQ(Globals().savedPath, c.path);
-            EXPECT_EQ(Globals().savedMode, c.mode);
-        } else {  // Path and Mode are not read
-            EXPECT_EQ(Globals().savedPath, "previous path");
-            EXPECT_EQ(Globals().savedMode, "previous mode");
-        }
         w->saveButton()->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isNull());  // closed after writing

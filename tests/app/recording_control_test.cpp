@@ -151,7 +151,6 @@ TEST_F(RecordingControlTest, ActivatingTheWindowStopsTheRecordingAndTheFileIsFin
     EXPECT_EQ(control->blinkTimer().interval(), 100);
     EXPECT_TRUE(control->recorderRunning());
     EXPECT_EQ(sound.starts, 1);
-    EXPECT_EQ(Globals().screenImageSize, 54 + 72 * kHeight);
 
     // The activation left over from the file dialog does not stop it.
     send(QEvent::WindowActivate);
