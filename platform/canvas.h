@@ -1,7 +1,7 @@
 #pragma once
 // A canvas with two layers: its background picture and what has been drawn over it.
 // It keeps 24-bit pixels at exactly its own size and returns them as exact PictureBytes.
-// A resize keeps the top-left pixels and fills new area with fillColor() (white).
+// A resize keeps the top-left pixels and fills new area with white.
 #include <QColor>
 #include <QImage>
 #include <QPen>
@@ -50,8 +50,6 @@ public:
     // Overridden by canvases whose pixels come from elsewhere (the capture overlay).
     virtual QImage copyArea(const QRect& area) const;
     void setImage(const QImage& image);  // replaces what it shows (not the background)
-
-    QColor fillColor() const { return fill_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

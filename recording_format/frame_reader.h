@@ -9,7 +9,6 @@ public:
 
     // True once every byte of the block has been read.
     bool atEnd() const { return readPos_ >= block_.size(); }
-    std::size_t readPos() const { return readPos_; }  // 0-based
 
     ReadStatus readFrameHeader(FrameHeader& header);
     // The next PixelRun's head and its bytes (a view into the block).

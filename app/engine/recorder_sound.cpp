@@ -14,10 +14,6 @@ constexpr std::size_t kPackPieceBytes = 4u << 20;
 RecorderSound::RecorderSound(SoundRecorder& recorder, QString scratchPath)
     : recorder_(recorder), scratchPath_(std::move(scratchPath)) {}
 
-QString RecorderSound::defaultScratchPath() {
-    return ProgramFolder() + QStringLiteral("/录象文件/temp.wav");
-}
-
 void RecorderSound::start() {
     usedPath_ = scratchPath_;
     if (recorder_.start(usedPath_)) return;

@@ -16,9 +16,6 @@ public:
     bool pack(const std::function<bool(ByteView)>& write) override;
     void removeScratch() override;
 
-    // The scratch file of the recordings made by this program: "temp.wav" in the recordings folder.
-    static QString defaultScratchPath();
-
 private:
     SoundRecorder& recorder_;
     QString scratchPath_;
