@@ -26,6 +26,7 @@
 #include "app/sound_options.h"
 #include "app/toolbar_pictures.h"
 #include "app/update_check.h"
+#include "app/working_folders.h"
 #include "editor/image_editor_window.h"
 #include "platform/canvas.h"
 #include "platform/hotkeys.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr int kFolderAttribute = 16;
 constexpr int kStartClientHeight = 450;
 
 // The toolbar, in button order; an entry without a caption is a separator. `picture` indexes the
@@ -243,14 +243,13 @@ void MainWindow::OnMainWindowCreated() {
     resize(width(), height() + kStartClientHeight - clientHeight());
 
     // The working folders beside the program.
-    ensureWorkingFolder("录象文件");
-    ensureWorkingFolder("截屏文件");
+    ensureWorkingFolder(kRecordingsFolderName);
+    ensureWorkingFolder(kShotsFolderName);
 
     // An all-zero "配置.ini" makes the whole start-up run again, nested; that inner run
     // registers the keys and starts the update check, so this one ends here.
     if (ApplySoundOptionsAtStartup(MainSoundRecorder(), SoundOptionsPath(programFolder_),
                                    [this] { OnMainWindowCreated(); }, this)) {
-        EndFindFile();
         return;
     }
 
@@ -270,13 +269,10 @@ void MainWindow::OnMainWindowCreated() {
                       });
 
     RunUpdateCheck(versionBox_->text());
-
-    EndFindFile();
 }
 
 void MainWindow::ensureWorkingFolder(const QString& name) {
-    const QString path = programFolder_ + "/" + name;
-    if (FindFile(path, kFolderAttribute) != name) CreateFolder(path);
+    CreateFolder(programFolder_ + "/" + name);
 }
 
 void MainWindow::OnMainWindowResized() {
@@ -407,9 +403,8 @@ void MainWindow::OnStartRecordingMenu() { recordingControl_->StartRecording(); }
 
 // The menu form makes the recordings folder first; the toolbar form does not.
 void MainWindow::PlayRecording() {
-    ensureWorkingFolder("录象文件");
+    ensureWorkingFolder(kRecordingsFolderName);
     chooseAndRunRecording();
-    EndFindFile();
 }
 
 void MainWindow::OnFullScreenShotMenu() { ShotsOf(*this, programFolder_).CaptureFullScreen(); }
@@ -450,7 +445,7 @@ OpenRecordingDialog& MainWindow::openRecordingDialog() {
 }
 
 void MainWindow::chooseAndRunRecording() {
-    const QString folder = programFolder_ + "/录象文件";
+    const QString folder = programFolder_ + "/" + kRecordingsFolderName;
     const QString file = chooseRecording_ ? chooseRecording_(folder) : openRecordingDialog().choose(folder);
     if (file.isEmpty()) return;
     // The recording plays in a process of its own; nothing here waits for it or checks it.

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QPainter>
 #include <QWidget>
 
@@ -13,6 +12,7 @@
 #include "app/picture_saving.h"
 #include "app/player_image.h"
 #include "app/processing_window.h"
+#include "app/working_folders.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kFolderAttribute = 16;
 constexpr int kBlinkPeriodMs = 100;
 const QString kRecordingFilter = QStringLiteral("录像文件(*.exe)|*.exe");
 
@@ -59,7 +58,7 @@ QString AskNewRecordingName(QWidget* parent, const QString& folder) {
 
 RecordingControl::Parts RecordingControl::DefaultParts(const QString& programFolder) {
     Parts parts;
-    parts.recordingsFolder = programFolder + QStringLiteral("/录象文件");
+    parts.recordingsFolder = programFolder + "/" + kRecordingsFolderName;
     parts.askFileName = AskNewRecordingName;
     parts.screen = std::make_unique<X11ScreenSource>();
     parts.sound = std::make_unique<RecorderSound>(MainSoundRecorder(),
@@ -86,14 +85,8 @@ RecordingControl::~RecordingControl() {
     }
 }
 
-bool RecordingControl::ensureRecordingsFolder() {
-    const QString name = QFileInfo(parts_.recordingsFolder).fileName();
-    if (FindFile(parts_.recordingsFolder, kFolderAttribute) != name) return CreateFolder(parts_.recordingsFolder);
-    return true;
-}
-
 void RecordingControl::StartRecording() {
-    ensureRecordingsFolder();
+    CreateFolder(parts_.recordingsFolder);
     const QString fileName = parts_.askFileName(window_, parts_.recordingsFolder);
     if (!fileName.isEmpty()) {
         stopOnActivation_ = false;
@@ -102,7 +95,6 @@ void RecordingControl::StartRecording() {
         blinkTimer_.start(kBlinkPeriodMs);
         BeginRecordingSession(fileName);
     }
-    EndFindFile();
 }
 
 void RecordingControl::BeginRecordingSession(const QString& fileName) {

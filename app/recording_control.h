@@ -72,7 +72,6 @@ private:
     void RequestRecorderStop();
     void waitForRecorder();
     void onRecorderFinished(int generation, const RecordingResult& result);
-    bool ensureRecordingsFolder();
 
     // Called on the recorder thread; they post to this object and return at once.
     void processingStarted() override;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/working_folders.h"
 #include "platform/ini.h"
 #include "platform/text.h"
 
@@ -17,7 +18,7 @@ SaveOptions::SaveOptions(QString programFolder) : programFolder_(std::move(progr
 
 QString SaveOptions::file() const { return programFolder_ + QStringLiteral("/config.ini"); }
 
-QString SaveOptions::shotsFolder() const { return programFolder_ + QStringLiteral("/截屏文件"); }
+QString SaveOptions::shotsFolder() const { return programFolder_ + "/" + kShotsFolderName; }
 
 QString SaveOptions::shotsFolderText() const { return shotsFolder() + QLatin1Char('/'); }
 

@@ -15,7 +15,6 @@ void EnsureSkinEngineFile() {
     const QString path = SkinEnginePath();
     if (FileExists(path)) return;
     WriteWholeFile(path, SkinEngineImage());
-    ChangeFileAttributes(path, 2);
 }
 
 int ApplyEmbeddedSkin(int n) {

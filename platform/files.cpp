@@ -270,28 +270,6 @@ bool CreateFolder(const QString& path) {
     return errno == EEXIST && ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ChangeFileAttributes(const QString& path, int attributes) {
-    // Linux files carry no hidden mark (only a leading "." hides one, and renaming the file
-    // would change what callers find under its name), so the attributes are accepted
-    // without effect for a file that exists.
-    Q_UNUSED(attributes);
-    return FileExists(path);
-}
-
-QString FindFile(const QString& path, int attributes) {
-    QString clean = path;
-    while (clean.size() > 1 && clean.endsWith(QLatin1Char('/'))) clean.chop(1);
-    struct stat st {};
-    if (clean.isEmpty() || ::stat(NativePath(clean).constData(), &st) != 0) return {};
-    const bool wantFolders = (attributes & 16) != 0;
-    if (S_ISDIR(st.st_mode) != wantFolders) return {};
-    return clean.mid(clean.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-void EndFindFile() {
-    // FindFile keeps no search open between calls.
-}
-
 OutputFile::OutputFile(const QString& path) {
     // Close on exec, so that programs started meanwhile (a recording being played) do not
     // inherit the file.

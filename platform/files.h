@@ -39,16 +39,6 @@ bool WriteWholeFile(const QString& path, ByteView bytes);
 bool RemoveFile(const QString& path);
 // True when the folder exists afterwards; a new one gets 0777 less CreationMask().
 bool CreateFolder(const QString& path);
-// 2 = hidden. Linux has no hidden attribute (and renaming to a dot name would move the
-// file), so this changes nothing; true when the file exists.
-bool ChangeFileAttributes(const QString& path, int attributes);
-
-// Folder search: the name (without folder) of the entry at `path` when it matches the
-// attributes (16 = folders; without 16, files), else an empty text. Names are matched
-// literally (no wildcards). No search stays open between calls; EndFindFile is kept for
-// the callers' symmetry and does nothing.
-QString FindFile(const QString& path, int attributes);
-void EndFindFile();
 
 // A file written from its start in sequence (OpenFileForWriting / WriteToOpenFile /
 // CloseOpenFile). Every failure is remembered, with its reason, so the caller can report it at

@@ -184,39 +184,19 @@ TEST(Files, WholeFiles) {
     EXPECT_FALSE(RemoveFile(path));
 }
 
-TEST(Files, FoldersAndFindFile) {
+TEST(Files, CreateFolderIsTrueOnlyWhenAFolderIsThereAfterwards) {
     ScratchDir scratch;
     const QString folder = scratch.file("录象文件");
-    EXPECT_EQ(FindFile(folder, 16), QString());
     EXPECT_TRUE(CreateFolder(folder));
     EXPECT_TRUE(CreateFolder(folder)) << "already there";
+    EXPECT_TRUE(CreateFolder(folder + "/")) << "with a trailing slash";
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_FALSE(CreateFolder(scratch.file("a/b")));
+    EXPECT_FALSE(CreateFolder(scratch.file("a/b"))) << "no parent";
+    EXPECT_FALSE(CreateFolder(QString()));
 
-    ASSERT_TRUE(WriteWholeFile(scratch.file("配置.ini"), {}));
-    struct Case {
-        QString path;
-        int attributes;
-        QString found;
-    };
-    const Case cases[] = {
-        {folder, 16, QStringLiteral("录象文件")},
-        {folder + "/", 16, QStringLiteral("录象文件")},
-        {scratch.file("配置.ini"), 16, QString()},  // a file is no folder
-        {scratch.file("配置.ini"), 0, QStringLiteral("配置.ini")},
-        {folder, 0, QString()},
-        {scratch.file("截屏文件"), 16, QString()},
-        {scratch.file("*"), 16, QString()},  // no wildcards
-        {QString(), 16, QString()},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(FindFile(c.path, c.attributes), c.found) << c.path.toStdString() << " " << c.attributes;
-    }
-    EndFindFile();
-
-    EXPECT_TRUE(ChangeFileAttributes(scratch.file("配置.ini"), 2));
-    EXPECT_TRUE(FileExists(scratch.file("配置.ini"))) << "marking hidden keeps the file where it is";
-    EXPECT_FALSE(ChangeFileAttributes(scratch.file("missing"), 2));
+    ASSERT_TRUE(WriteWholeFile(scratch.file("截屏文件"), {}));
+    EXPECT_FALSE(CreateFolder(scratch.file("截屏文件"))) << "a file in the way is no folder";
+    EXPECT_TRUE(FileExists(scratch.file("截屏文件"))) << "and stays as it was";
 }
 
 TEST(Files, OutputFileWritesInSequenceAndRemembersFailures) {
