@@ -374,16 +374,16 @@ void MainWindow::OnMainToolbarButton(int buttonIndex) {
         SavePictureAs(*shotCanvas_, this, programFolder_);
         break;
     case kClearShotButton:
-        clearShotAfterAsking();
+        ClearShot();
         break;
     case kOptionsButton:
         OpenOptionsWindow(this, true, std::nullopt, programFolder_);
         break;
     case kImageEditorButton:
-        openImageEditor();
+        OpenImageEditor();
         break;
     case kAboutButton:
-        openAboutWindow();
+        OnAboutMenu();
         break;
     case kExitButton:
         ExitProgram();
@@ -392,12 +392,11 @@ void MainWindow::OnMainToolbarButton(int buttonIndex) {
     }
 }
 
-void MainWindow::openAboutWindow() {
+void MainWindow::OnAboutMenu() {
     AboutWindow about;  // modal, with no owner
     about.exec();
 }
 
-void MainWindow::OnAboutMenu() { openAboutWindow(); }
 
 void MainWindow::OnStartRecordingMenu() { recordingControl_->StartRecording(); }
 
@@ -410,9 +409,7 @@ void MainWindow::PlayRecording() {
 void MainWindow::OnFullScreenShotMenu() { ShotsOf(*this, programFolder_).CaptureFullScreen(); }
 void MainWindow::OnWindowShotMenu() { ShotsOf(*this, programFolder_).CaptureForegroundWindow(); }
 void MainWindow::OnRegionShotMenu() { ShotsOf(*this, programFolder_).BeginRegionCapture(); }
-void MainWindow::OpenImageEditor() { openImageEditor(); }
 void MainWindow::OnSavePictureMenu() { SavePictureAs(*shotCanvas_, this, programFolder_); }
-void MainWindow::ClearShot() { clearShotAfterAsking(); }
 void MainWindow::OpenSoundSettings() { ::OpenSoundSettings(MainSoundRecorder(), SoundOptionsPath(programFolder_), this); }
 
 int MainWindow::OnHotkey(quintptr, int, quintptr id, quintptr) {
@@ -456,7 +453,7 @@ void MainWindow::chooseAndRunRecording() {
     }
 }
 
-void MainWindow::clearShotAfterAsking() {
+void MainWindow::ClearShot() {
     // A canvas 2 pixels or less either way holds no picture worth asking about.
     if (!ShotMayBeCleared(shotCanvas_->width(), shotCanvas_->height())) return;
     if (ShowMessage("确定要清除当前的图片吗？", kMessageOkCancelQuestion, "询问", this) != 0) return;
@@ -465,7 +462,7 @@ void MainWindow::clearShotAfterAsking() {
     ClearCanvas(*shotCanvas_);
 }
 
-void MainWindow::openImageEditor() {
+void MainWindow::OpenImageEditor() {
     // Modal over this window; the editor saves through the program's one save dialog.
     ImageEditorWindow editor(*shotCanvas_, Globals(), this,
                              [this](Canvas& canvas) { savePictureFromEditor(canvas); });

@@ -94,12 +94,9 @@ private:
     void createMenus();
     void createToolbar();
     void createPictureView();
-    void openAboutWindow();
     void ensureWorkingFolder(const QString& name);
     void releaseWindowResources();
     void chooseAndRunRecording();
-    void clearShotAfterAsking();
-    void openImageEditor();
     void savePictureFromEditor(Canvas& editorCanvas);
 
     QString programFolder_;

@@ -229,11 +229,11 @@ int MirrorCanvas(Canvas& canvas, bool leftToRight) {
     if (!picture) return 0;
     if (leftToRight) {
         const int extent = PictureWidth(*picture);
-        DrawPicture(canvas, *picture, extent, 0, -extent, {});
+        canvas.drawPicture(*picture, extent, 0, -extent, {});
         return extent;
     }
     const int extent = PictureHeight(*picture);
-    DrawPicture(canvas, *picture, 0, extent, {}, -extent);
+    canvas.drawPicture(*picture, 0, extent, {}, -extent);
     return extent;
 }
 

@@ -258,12 +258,12 @@ bool ImageEditorWindow::openPictureFile(const QString& path) {
     MoveControl(*canvas_, {}, {}, PictureWidth(*picture), PictureHeight(*picture));
     centreEditorCanvas();
     updateEditorScrollBars();
-    DrawPicture(*canvas_, *picture, 0, 0);
+    canvas_->drawPicture(*picture, 0, 0);
     return true;
 }
 
 void ImageEditorWindow::drawOnCanvas(const ByteBlock& pictureBytes) {
-    if (const auto picture = LoadPicture(pictureBytes)) DrawPicture(*canvas_, *picture, 0, 0);
+    if (const auto picture = LoadPicture(pictureBytes)) canvas_->drawPicture(*picture, 0, 0);
 }
 
 void ImageEditorWindow::undo() {
@@ -289,7 +289,7 @@ void ImageEditorWindow::redo() {
 void ImageEditorWindow::makeNegative() {
     state_.undoPicture = CanvasPictureBytes(*canvas_);
     if (const auto picture = LoadPicture(state_.undoPicture)) {
-        DrawPicture(*canvas_, *picture, 0, 0, {}, {}, DrawMode::Invert);
+        canvas_->drawPicture(*picture, 0, 0, {}, {}, DrawMode::Invert);
     }
     state_.redoPicture = CanvasPictureBytes(*canvas_);
     state_.lastOpResized = 0;

@@ -165,7 +165,7 @@ void ResizeDialog::applyResize() {
     state_.redoHeight = newHeight;
     const auto picture = LoadPicture(state_.undoPicture);
     MoveControl(canvas, {}, {}, newWidth, newHeight);
-    if (picture) DrawPicture(canvas, *picture, 0, 0, canvas.width(), canvas.height());
+    if (picture) canvas.drawPicture(*picture, 0, 0, canvas.width(), canvas.height());
     state_.redoPicture = CanvasPictureBytes(canvas);
     editor_.offerUndo();
     editor_.centreEditorCanvas();

@@ -269,11 +269,6 @@ void Canvas::resizeEvent(QResizeEvent* event) {
 
 PictureBytes CanvasPictureBytes(const Canvas& canvas) { return canvas.pictureBytes(); }
 
-void DrawPicture(Canvas& canvas, const Picture& picture, int x, int y, std::optional<int> width,
-                 std::optional<int> height, DrawMode mode) {
-    canvas.drawPicture(picture, x, y, width, height, mode);
-}
-
 void ClearCanvas(Canvas& canvas) { canvas.clear(); }
 
 void DrawRectangle(Canvas& canvas, int x1, int y1, int x2, int y2) {

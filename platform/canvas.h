@@ -74,9 +74,6 @@ private:
 };
 
 PictureBytes CanvasPictureBytes(const Canvas& canvas);
-void DrawPicture(Canvas& canvas, const Picture& picture, int x, int y,
-                 std::optional<int> width = {}, std::optional<int> height = {},
-                 DrawMode mode = DrawMode::Copy);
 void ClearCanvas(Canvas& canvas);
 void DrawRectangle(Canvas& canvas, int x1, int y1, int x2, int y2);
 // Copies the rectangle of `source` (the whole source when no rectangle is given) into `target`

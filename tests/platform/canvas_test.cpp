@@ -32,7 +32,7 @@ TEST(Canvas, PictureBytesHaveExactlyTheCanvasSize) {
         SCOPED_TRACE(width);
         Canvas canvas;
         SizeCanvas(canvas, width, 3);
-        DrawPicture(canvas, PictureOf(PatternImage(width, 3)), 0, 0);
+        canvas.drawPicture(PictureOf(PatternImage(width, 3)), 0, 0);
         const PictureBytes bytes = CanvasPictureBytes(canvas);
         const int stride = PictureStride(width);
         ASSERT_EQ(bytes.size(), std::size_t(54 + stride * 3));
@@ -56,7 +56,7 @@ TEST(Canvas, ClearShowsTheBackgroundAgain) {
     canvas.setBackgroundPicture(background);
     EXPECT_EQ(CanvasPictureBytes(canvas), background);
 
-    DrawPicture(canvas, PictureOf(Filled(2, 2, qRgb(9, 9, 9))), 1, 1);
+    canvas.drawPicture(PictureOf(Filled(2, 2, qRgb(9, 9, 9))), 1, 1);
     EXPECT_EQ((PixelAt(canvas.image(), 2, 2)), (Bgr{9, 9, 9}));
     EXPECT_NE(CanvasPictureBytes(canvas), background);
 
@@ -64,14 +64,14 @@ TEST(Canvas, ClearShowsTheBackgroundAgain) {
     EXPECT_EQ(CanvasPictureBytes(canvas), background);
 
     // A new background replaces the drawing too.
-    DrawPicture(canvas, PictureOf(Filled(4, 3, qRgb(1, 2, 3))), 0, 0);
+    canvas.drawPicture(PictureOf(Filled(4, 3, qRgb(1, 2, 3))), 0, 0);
     canvas.setBackgroundPicture(ImageToPictureBytes(Filled(4, 3, qRgb(7, 7, 7))));
     EXPECT_EQ(canvas.image(), Filled(4, 3, qRgb(7, 7, 7)));
 
     // Without a background, clearing gives white.
     Canvas plain;
     SizeCanvas(plain, 3, 2);
-    DrawPicture(plain, PictureOf(PatternImage(3, 2)), 0, 0);
+    plain.drawPicture(PictureOf(PatternImage(3, 2)), 0, 0);
     ClearCanvas(plain);
     EXPECT_EQ(plain.image(), Filled(3, 2, qRgb(255, 255, 255)));
 }
@@ -98,7 +98,7 @@ TEST(Canvas, BackgroundOfAnotherSize) {
 TEST(Canvas, ResizingKeepsTheTopLeftAndFillsWhite) {
     Canvas canvas;
     SizeCanvas(canvas, 4, 3);
-    DrawPicture(canvas, PictureOf(PatternImage(4, 3)), 0, 0);
+    canvas.drawPicture(PictureOf(PatternImage(4, 3)), 0, 0);
 
     MoveControl(canvas, 10, 20, 6, 5);
     EXPECT_EQ(canvas.pos(), QPoint(10, 20));
@@ -119,7 +119,7 @@ TEST(Canvas, ResizingKeepsTheTopLeftAndFillsWhite) {
     const PictureBytes empty = CanvasPictureBytes(canvas);
     ASSERT_EQ(empty.size(), 54u);
     EXPECT_EQ(ReadLE<std::int32_t>(empty.data() + 18), 0);
-    DrawPicture(canvas, PictureOf(PatternImage(3, 3)), 0, 0);
+    canvas.drawPicture(PictureOf(PatternImage(3, 3)), 0, 0);
     DrawRectangle(canvas, 0, 0, 5, 5);
     ClearCanvas(canvas);
 }
@@ -142,7 +142,7 @@ TEST(Canvas, MirrorsWithNegativeSizes) {
         SCOPED_TRACE(c.name);
         Canvas canvas;
         SizeCanvas(canvas, 5, 3);
-        DrawPicture(canvas, PictureOf(source), c.x, c.y, c.width, c.height);
+        canvas.drawPicture(PictureOf(source), c.x, c.y, c.width, c.height);
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 5; ++x) {
                 const int sx = c.flipX ? 4 - x : x;
@@ -162,7 +162,7 @@ TEST(Canvas, StretchesToTheGivenSize) {
     }
     Canvas canvas;
     SizeCanvas(canvas, 16, 6);
-    DrawPicture(canvas, PictureOf(halves), 0, 0, 16, 6);
+    canvas.drawPicture(PictureOf(halves), 0, 0, 16, 6);
     for (int y = 0; y < 6; ++y) {
         EXPECT_EQ((PixelAt(canvas.image(), 0, y)), kBlack);
         EXPECT_EQ((PixelAt(canvas.image(), 5, y)), kBlack);
@@ -172,7 +172,7 @@ TEST(Canvas, StretchesToTheGivenSize) {
     // Shrinking a flat picture keeps its colour exactly and covers exactly the target.
     Canvas small;
     SizeCanvas(small, 5, 5);
-    DrawPicture(small, PictureOf(Filled(50, 30, qRgb(12, 34, 56))), 1, 1, 3, 2);
+    small.drawPicture(PictureOf(Filled(50, 30, qRgb(12, 34, 56))), 1, 1, 3, 2);
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 5; ++x) {
             const bool inside = x >= 1 && x <= 3 && y >= 1 && y <= 2;
@@ -182,7 +182,7 @@ TEST(Canvas, StretchesToTheGivenSize) {
     // Stretched and mirrored at once.
     Canvas both;
     SizeCanvas(both, 16, 6);
-    DrawPicture(both, PictureOf(halves), 16, 0, -16, 6);
+    both.drawPicture(PictureOf(halves), 16, 0, -16, 6);
     EXPECT_EQ((PixelAt(both.image(), 0, 0)), kWhite);
     EXPECT_EQ((PixelAt(both.image(), 15, 0)), kBlack);
 }
@@ -195,15 +195,15 @@ TEST(Canvas, InvertingCopyWritesTheComplementOfTheSource) {
     // Drawing the canvas's own picture inverted is the editor's negative; twice gives it back.
     const auto own = LoadPicture(CanvasPictureBytes(canvas));
     ASSERT_TRUE(own);
-    DrawPicture(canvas, *own, 0, 0, {}, {}, DrawMode::Invert);
+    canvas.drawPicture(*own, 0, 0, {}, {}, DrawMode::Invert);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 4; ++x) EXPECT_EQ((PixelAt(canvas.image(), x, y)), Inverted(PixelAt(pattern, x, y)));
     }
     const auto negative = LoadPicture(CanvasPictureBytes(canvas));
-    DrawPicture(canvas, *negative, 0, 0, {}, {}, DrawMode::Invert);
+    canvas.drawPicture(*negative, 0, 0, {}, {}, DrawMode::Invert);
     EXPECT_EQ(canvas.image(), pattern);
     // The result depends on the source only, not on what lay below.
-    DrawPicture(canvas, PictureOf(Filled(2, 1, qRgb(10, 20, 30))), 1, 1, {}, {}, DrawMode::Invert);
+    canvas.drawPicture(PictureOf(Filled(2, 1, qRgb(10, 20, 30))), 1, 1, {}, {}, DrawMode::Invert);
     EXPECT_EQ((PixelAt(canvas.image(), 1, 1)), (Bgr{225, 235, 245}));
 }
 
@@ -214,7 +214,7 @@ TEST(Canvas, PointerLeavesTransparentPixelsAndInvertsItsInside) {
     Canvas canvas;
     SizeCanvas(canvas, 12, 8);
     canvas.setBackgroundImage(below);
-    DrawPicture(canvas, *pointer, 3, 2);
+    canvas.drawPicture(*pointer, 3, 2);
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 12; ++x) {
             const int px = x - 3;
@@ -231,7 +231,7 @@ TEST(Canvas, PointerLeavesTransparentPixelsAndInvertsItsInside) {
     Canvas corner;
     SizeCanvas(corner, 3, 3);
     corner.setBackgroundImage(Filled(3, 3, qRgb(100, 100, 100)));
-    DrawPicture(corner, *pointer, -1, 1);
+    corner.drawPicture(*pointer, -1, 1);
     EXPECT_EQ((PixelAt(corner.image(), 0, 2)), (Bgr{155, 155, 155})) << "pointer pixel 1,1 inverts";
     EXPECT_EQ((PixelAt(corner.image(), 0, 1)), (Bgr{100, 100, 100})) << "pointer pixel 1,0 is transparent";
 }
@@ -342,8 +342,8 @@ TEST(Canvas, PaintingShowsWhatTheCanvasHolds) {
     const auto painted = [&canvas] { return canvas.grab().toImage().convertToFormat(QImage::Format_BGR888); };
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"background", [&] { canvas.setBackgroundImage(PatternImage(5, 5)); }},
-        {"picture", [&] { DrawPicture(canvas, PictureOf(Filled(2, 2, qRgb(1, 2, 3))), 3, 3); }},
-        {"pointer", [&] { DrawPicture(canvas, *pointer, 1, 0); }},
+        {"picture", [&] { canvas.drawPicture(PictureOf(Filled(2, 2, qRgb(1, 2, 3))), 3, 3); }},
+        {"pointer", [&] { canvas.drawPicture(*pointer, 1, 0); }},
         {"rectangle", [&] { DrawRectangle(canvas, 0, 0, 4, 3); }},
         {"frame", [&] { canvas.drawPictureBytes(ImageToPictureBytes(PatternImage(2, 3)), 4, 1); }},
         {"grown", [&] { MoveControl(canvas, {}, {}, 8, 7); }},
