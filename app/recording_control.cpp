@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "app/engine/recorder_sound.h"
-#include "app/engine/x11_screen_source.h"
+#include "app/engine/screen_source.h"
 #include "app/global_state.h"
 #include "app/picture_saving.h"
 #include "app/player_image.h"
@@ -60,7 +60,7 @@ RecordingControl::Parts RecordingControl::DefaultParts(const QString& programFol
     Parts parts;
     parts.recordingsFolder = programFolder + "/" + kRecordingsFolderName;
     parts.askFileName = AskNewRecordingName;
-    parts.screen = std::make_unique<X11ScreenSource>();
+    parts.screen = std::make_unique<LiveScreenSource>();
     parts.sound = std::make_unique<RecorderSound>(MainSoundRecorder(),
                                                   parts.recordingsFolder + QStringLiteral("/temp.wav"));
     parts.playerImage = PlayerImageBytes();

@@ -18,7 +18,7 @@
 #include "app/engine/recorder_engine.h"
 #include "app/engine/recorder_notifier.h"
 #include "app/engine/recorder_sound.h"
-#include "app/engine/x11_screen_source.h"
+#include "app/engine/screen_source.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "recording_format/recording_layout.h"
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    X11ScreenSource screen;
+    LiveScreenSource screen;
     QuietNotifier notifier;
     RecorderSound realSound(MainSoundRecorder(), output + ".wav");
     NoSound noSound;
