@@ -12,7 +12,7 @@
 #include "editor/adjust_button_icons.h"
 #include "editor/colour_filters.h"
 #include "editor/editor_layout.h"
-#include "editor/image_editor_window.h"
+#include "editor/edited_picture.h"
 #include "editor/picture_operations.h"
 #include "platform/canvas.h"
 #include "platform/messages.h"
@@ -73,10 +73,10 @@ public:
 
 }  // namespace
 
-AdjustDialog::AdjustDialog(ImageEditorWindow& editor)
-    : QDialog(&editor, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      editor_(editor),
-      state_(editor.state()) {
+AdjustDialog::AdjustDialog(EditedPicture& picture, AdjustMode mode, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      picture_(picture),
+      state_(picture.state()) {
     setModal(true);
     setFixedSize(375, 318);
     buildPreviews();
@@ -89,7 +89,7 @@ AdjustDialog::AdjustDialog(ImageEditorWindow& editor)
     cancelButton_->setGeometry(290, 284, 72, 24);
     connect(okButton_, &QPushButton::clicked, this, &AdjustDialog::applyAdjustment);
     connect(cancelButton_, &QPushButton::clicked, this, &AdjustDialog::cancelAdjustment);
-    onAdjustDialogCreated();
+    onAdjustDialogCreated(mode);
 }
 
 void AdjustDialog::buildPreviews() {
@@ -179,19 +179,17 @@ QLabel* AdjustDialog::valueLabel(int page) const {
     return IsSliderPage(page) ? valueLabels_[std::size_t(page)] : nullptr;
 }
 
-void AdjustDialog::onAdjustDialogCreated() {
+void AdjustDialog::onAdjustDialogCreated(AdjustMode requested) {
     WaitCursor wait;
     state_.verticalFlipPending = 0;
     state_.horizontalFlipPending = 0;
     state_.rotationAngle = 0;
-    const int mode = state_.selectedAdjustMode >= 0 && state_.selectedAdjustMode < kPageCount
-                         ? state_.selectedAdjustMode
-                         : SaturationMode;
+    const int mode = requested >= 0 && requested < kPageCount ? requested : SaturationMode;
     tabs_->setCurrentIndex(mode);
     setWindowTitle(QString::fromUtf8(kCaptions[mode]));
     if (mode == RotateMode) {
         // Both previews stay square and in place, so every quarter turn keeps them so.
-        const PictureBytes picture = CanvasPictureBytes(editor_.editorCanvas());
+        const PictureBytes picture = CanvasPictureBytes(picture_.canvas());
         beforeCanvas_->setBackgroundPicture(picture);
         afterCanvas_->setBackgroundPicture(picture);
         return;
@@ -200,7 +198,7 @@ void AdjustDialog::onAdjustDialogCreated() {
 }
 
 void AdjustDialog::fitAdjustPreviews() {
-    const PictureBytes picture = CanvasPictureBytes(editor_.editorCanvas());
+    const PictureBytes picture = CanvasPictureBytes(picture_.canvas());
     const QRect place = FittedPreview(PictureBytesWidth(picture), PictureBytesHeight(picture), beforeCanvas_->size());
     MoveControl(*beforeCanvas_, place.left(), place.top(), place.width(), place.height());
     MoveControl(*afterCanvas_, place.left(), place.top(), place.width(), place.height());
@@ -224,28 +222,27 @@ void AdjustDialog::onSliderChanged(int page) {
 namespace {
 
 // Mirrors what the canvas shows by drawing it again with a negative width or height.
-int MirrorCanvas(Canvas& canvas, bool leftToRight) {
+void MirrorCanvas(Canvas& canvas, bool leftToRight) {
     const auto picture = LoadPicture(CanvasPictureBytes(canvas));
-    if (!picture) return 0;
+    if (!picture) return;
     if (leftToRight) {
         const int extent = PictureWidth(*picture);
         canvas.drawPicture(*picture, extent, 0, -extent, {});
-        return extent;
+        return;
     }
     const int extent = PictureHeight(*picture);
     canvas.drawPicture(*picture, 0, extent, {}, -extent);
-    return extent;
 }
 
 }  // namespace
 
 void AdjustDialog::previewFlipHorizontal() {
-    state_.flipExtent = MirrorCanvas(*afterCanvas_, true);
+    MirrorCanvas(*afterCanvas_, true);
     state_.horizontalFlipPending = 1 - state_.horizontalFlipPending;
 }
 
 void AdjustDialog::previewFlipVertical() {
-    state_.flipExtent = MirrorCanvas(*afterCanvas_, false);
+    MirrorCanvas(*afterCanvas_, false);
     state_.verticalFlipPending = 1 - state_.verticalFlipPending;
 }
 
@@ -262,36 +259,30 @@ void AdjustDialog::previewRotateCounterClockwise() {
 }
 
 void AdjustDialog::applyPendingFlips() {
-    Canvas& canvas = editor_.editorCanvas();
-    if (state_.verticalFlipPending != 0) state_.flipExtent = MirrorCanvas(canvas, false);
-    if (state_.horizontalFlipPending != 0) state_.flipExtent = MirrorCanvas(canvas, true);
+    Canvas& canvas = picture_.canvas();
+    if (state_.verticalFlipPending != 0) MirrorCanvas(canvas, false);
+    if (state_.horizontalFlipPending != 0) MirrorCanvas(canvas, true);
 }
 
 void AdjustDialog::quarterTurnEditor(bool clockwise) {
-    Canvas& canvas = editor_.editorCanvas();
-    state_.undoWidth = canvas.width();
-    state_.undoHeight = canvas.height();
+    Canvas& canvas = picture_.canvas();
     if (clockwise) {
         RotateClockwise(canvas);
     } else {
         RotateCounterClockwise(canvas);
     }
-    editor_.centreEditorCanvas();
-    editor_.updateEditorScrollBars();
-    state_.redoWidth = canvas.width();
-    state_.redoHeight = canvas.height();
-    state_.lastOpResized = 1;
+    picture_.sizeChanged();
 }
 
 void AdjustDialog::applyAdjustment() {
     {
         WaitCursor wait;
-        Canvas& canvas = editor_.editorCanvas();
-        state_.undoPicture = CanvasPictureBytes(canvas);
+        Canvas& canvas = picture_.canvas();
+        const QSize sizeBefore = canvas.size();
         // The filters start from the picture as it is now, which is the undo picture just taken.
-        const PictureBytes& source = state_.undoPicture;
+        const PictureBytes& source = picture_.before();
         const int page = tabs_->currentIndex();
-        state_.lastOpResized = 0;
+        bool resized = false;
         switch (page) {
         case SaturationMode: AdjustSaturation(source, canvas, sliders_[SaturationMode]->value() - 100); break;
         case BrightnessMode: AdjustBrightness(source, canvas, sliders_[BrightnessMode]->value() - 100); break;
@@ -300,8 +291,10 @@ void AdjustDialog::applyAdjustment() {
         case RotateMode:
             if (state_.rotationAngle == 90 || state_.rotationAngle == -270) {
                 quarterTurnEditor(true);
+                resized = true;
             } else if (state_.rotationAngle == -90 || state_.rotationAngle == 270) {
                 quarterTurnEditor(false);
+                resized = true;
             } else if (state_.rotationAngle == 180 || state_.rotationAngle == -180) {
                 Rotate180(canvas);
             }
@@ -313,8 +306,11 @@ void AdjustDialog::applyAdjustment() {
             break;
         default: break;
         }
-        state_.redoPicture = CanvasPictureBytes(canvas);
-        editor_.offerUndo();
+        if (resized) {
+            picture_.afterResize(sizeBefore);
+        } else {
+            picture_.after();
+        }
     }
     accept();
 }

@@ -6,20 +6,21 @@
 #include <QDialog>
 #include <array>
 
+#include "editor/editor_state.h"
+
 class Canvas;
-class ImageEditorWindow;
+class EditedPicture;
 class QLabel;
 class QSlider;
 class QTabWidget;
 class QToolButton;
 class QPushButton;
-struct EditorState;
 
 class AdjustDialog : public QDialog {
     Q_OBJECT
 public:
-    // Opens on the page of the editor state's selectedAdjustMode.
-    explicit AdjustDialog(ImageEditorWindow& editor);
+    // Opens on the page of `mode`; `parent` is the editor's window.
+    AdjustDialog(EditedPicture& picture, AdjustMode mode, QWidget* parent);
 
     Canvas& beforeCanvas() const { return *beforeCanvas_; }
     Canvas& afterCanvas() const { return *afterCanvas_; }
@@ -38,17 +39,17 @@ public:
     void cancelAdjustment();
 
 private:
-    void onAdjustDialogCreated();
+    void onAdjustDialogCreated(AdjustMode mode);
     void fitAdjustPreviews();
     void onSliderChanged(int page);
     void applyPendingFlips();
-    void quarterTurnEditor(bool clockwise);
+    void quarterTurnEditor(bool clockwise);  // and lays the editor out for the new size
     void buildPreviews();
     void buildPages();
     QWidget* sliderPage(int page, const QString& title);
     QWidget* buttonPage(const QString& title, QToolButton* left, QToolButton* right, const QString& note);
 
-    ImageEditorWindow& editor_;
+    EditedPicture& picture_;
     EditorState& state_;
     Canvas* afterCanvas_ = nullptr;
     Canvas* beforeCanvas_ = nullptr;

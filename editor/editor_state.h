@@ -1,8 +1,8 @@
 #pragma once
 // What the image editor keeps between its windows and between openings: the one-step undo and
-// redo, the adjust page chosen before the adjust dialog opens, the adjust dialog's flip and
-// rotation state and the resize dialog's box state. The program-wide record holds one of these;
-// the editor's windows get it by reference, so the editor does not depend on the recorder.
+// redo (changed through EditedPicture alone), the adjust dialog's flip and rotation state and the
+// resize dialog's box state. The program-wide record holds one of these; the editor's windows
+// get it by reference, so the editor does not depend on the recorder.
 #include "platform/bytes.h"
 
 // The pages of the adjust dialog, in page order.
@@ -26,13 +26,11 @@ struct EditorState {
     int redoWidth = 0;
     int redoHeight = 0;
     ByteBlock redoPicture;
-    int selectedAdjustMode = SaturationMode;
 
     // One opening of the adjust dialog.
     int rotationAngle = 0;
     int verticalFlipPending = 0;
     int horizontalFlipPending = 0;
-    int flipExtent = 0;
 
     // Resize dialog.
     int widthBoxActive = 0;

@@ -32,7 +32,6 @@ ImageEditorWindow::ImageEditorWindow(const Canvas& shotCanvas, EditorState& stat
                                      SavePictureFunction savePictureAs)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      state_(state),
       savePictureAs_(std::move(savePictureAs)) {
     setWindowTitle(QStringLiteral("屏幕Vexcap---图片处理器"));
     setModal(true);
@@ -63,6 +62,16 @@ ImageEditorWindow::ImageEditorWindow(const Canvas& shotCanvas, EditorState& stat
 
     canvas_ = new Canvas(frame_);
     canvas_->setGeometry(0, 0, 54, 40);
+    picture_ = std::make_unique<EditedPicture>(
+        *canvas_, state,
+        EditedPicture::Reactions{[this] {
+                                     centreEditorCanvas();
+                                     updateEditorScrollBars();
+                                 },
+                                 [this] { offerUndo(); },
+                                 [this](const QString& text, int flags, const QString& title) {
+                                     showMessage(text, flags, title);
+                                 }});
 
     verticalBar_ = new QScrollBar(Qt::Vertical, this);
     verticalBar_->setGeometry(547, kFrameTop, kScrollBarThickness, 339);
@@ -82,16 +91,14 @@ ImageEditorWindow::ImageEditorWindow(const Canvas& shotCanvas, EditorState& stat
 ImageEditorWindow::~ImageEditorWindow() = default;
 
 void ImageEditorWindow::onImageEditorCreated(const Canvas& shotCanvas) {
-    state_.lastOpResized = 0;
+    picture_->clear();
     MoveControl(*frame_, {}, {}, width() - 16, height() - frame_->y() - 16);
     MoveControl(*canvas_, {}, {}, shotCanvas.width(), shotCanvas.height());
     centreEditorCanvas();
-    state_.undoPicture.clear();
-    state_.redoPicture.clear();
     // A shot thin in one direction only is not taken over: the canvas keeps its size, blank.
     if (canvas_->width() > 2 && canvas_->height() > 2) {
-        state_.undoPicture = CanvasPictureBytes(shotCanvas);
-        drawOnCanvas(state_.undoPicture);
+        picture_->keepForUndo(CanvasPictureBytes(shotCanvas));
+        drawOnCanvas(picture_->undoStep().picture);
     }
     // Maximising raises the resize handler, which places the bars and sets the scroll ranges.
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -186,11 +193,11 @@ void ImageEditorWindow::onEditorToolbarButton(int index) {
     case EditorToolbar::kBrightnessButton:
     case EditorToolbar::kContrastButton: {
         if (refusedWithoutPicture()) return;
-        const int mode = index == EditorToolbar::kRotateButton       ? RotateMode
-                         : index == EditorToolbar::kFlipButton       ? FlipMode
-                         : index == EditorToolbar::kSaturationButton ? SaturationMode
-                         : index == EditorToolbar::kBrightnessButton ? BrightnessMode
-                                                                     : ContrastMode;
+        const AdjustMode mode = index == EditorToolbar::kRotateButton       ? RotateMode
+                                : index == EditorToolbar::kFlipButton       ? FlipMode
+                                : index == EditorToolbar::kSaturationButton ? SaturationMode
+                                : index == EditorToolbar::kBrightnessButton ? BrightnessMode
+                                                                            : ContrastMode;
         openAdjustDialog(mode);
         break;
     }
@@ -218,14 +225,13 @@ void ImageEditorWindow::openRedAdjust() { openAdjustDialog(RedMode); }
 void ImageEditorWindow::openGreenAdjust() { openAdjustDialog(GreenMode); }
 void ImageEditorWindow::openBlueAdjust() { openAdjustDialog(BlueMode); }
 
-void ImageEditorWindow::openAdjustDialog(int mode) {
-    state_.selectedAdjustMode = mode;
-    AdjustDialog dialog(*this);
+void ImageEditorWindow::openAdjustDialog(AdjustMode mode) {
+    AdjustDialog dialog(*picture_, mode, this);
     dialog.exec();
 }
 
 void ImageEditorWindow::openResizeDialog() {
-    ResizeDialog dialog(*this);
+    ResizeDialog dialog(*picture_, this);
     dialog.exec();
 }
 
@@ -254,7 +260,7 @@ bool ImageEditorWindow::openPictureFile(const QString& path) {
                     QStringLiteral("错误"));
         return false;
     }
-    state_.undoPicture = std::move(bytes);
+    picture_->keepForUndo(std::move(bytes));
     MoveControl(*canvas_, {}, {}, PictureWidth(*picture), PictureHeight(*picture));
     centreEditorCanvas();
     updateEditorScrollBars();
@@ -266,32 +272,28 @@ void ImageEditorWindow::drawOnCanvas(const ByteBlock& pictureBytes) {
     if (const auto picture = LoadPicture(pictureBytes)) canvas_->drawPicture(*picture, 0, 0);
 }
 
-void ImageEditorWindow::undo() {
-    if (state_.lastOpResized == 1) {
-        MoveControl(*canvas_, {}, {}, state_.undoWidth, state_.undoHeight);
+void ImageEditorWindow::showStep(const EditedPicture::Step& step) {
+    if (step.size) {
+        MoveControl(*canvas_, {}, {}, step.size->width(), step.size->height());
         centreEditorCanvas();
         updateEditorScrollBars();
     }
-    drawOnCanvas(state_.undoPicture);
+    drawOnCanvas(step.picture);
+}
+
+void ImageEditorWindow::undo() {
+    showStep(picture_->undoStep());
     offerRedo();
 }
 
 void ImageEditorWindow::redo() {
-    if (state_.lastOpResized == 1) {
-        MoveControl(*canvas_, {}, {}, state_.redoWidth, state_.redoHeight);
-        centreEditorCanvas();
-        updateEditorScrollBars();
-    }
-    drawOnCanvas(state_.redoPicture);
+    showStep(picture_->redoStep());
     offerUndo();
 }
 
 void ImageEditorWindow::makeNegative() {
-    state_.undoPicture = CanvasPictureBytes(*canvas_);
-    if (const auto picture = LoadPicture(state_.undoPicture)) {
+    if (const auto picture = LoadPicture(picture_->before())) {
         canvas_->drawPicture(*picture, 0, 0, {}, {}, DrawMode::Invert);
     }
-    state_.redoPicture = CanvasPictureBytes(*canvas_);
-    state_.lastOpResized = 0;
-    offerUndo();
+    picture_->after();
 }

@@ -4,7 +4,9 @@
 // never writes back to it; nothing reaches the disk unless the user saves.
 #include <QDialog>
 #include <functional>
+#include <memory>
 
+#include "editor/edited_picture.h"
 #include "editor/editor_layout.h"
 #include "editor/editor_state.h"
 
@@ -33,7 +35,8 @@ public:
     QScrollBar& verticalScrollBar() const { return *verticalBar_; }
     EditorToolbar& toolbar() const { return *toolbar_; }
     QMenu& channelAdjustMenu() const { return *channelMenu_; }
-    EditorState& state() const { return state_; }
+    // The picture with its undo state, as the dialogs change it.
+    EditedPicture& picture() const { return *picture_; }
 
     // The canvas stands for no picture while it is at most 2 pixels wide and at most 2 high.
     bool hasPicture() const;
@@ -74,14 +77,14 @@ private:
     void onImageEditorCreated(const Canvas& shotCanvas);
     bool refusedWithoutPicture();
     void openPicture();
+    void showStep(const EditedPicture::Step& step);
     void undo();
     void redo();
     void drawOnCanvas(const ByteBlock& pictureBytes);
     void makeNegative();
-    void openAdjustDialog(int mode);
+    void openAdjustDialog(AdjustMode mode);
     void openResizeDialog();
 
-    EditorState& state_;
     SavePictureFunction savePictureAs_;
     MessageFunction message_;
     QMenu* channelMenu_ = nullptr;
@@ -90,5 +93,6 @@ private:
     Canvas* canvas_ = nullptr;
     QScrollBar* verticalBar_ = nullptr;
     QScrollBar* horizontalBar_ = nullptr;
+    std::unique_ptr<EditedPicture> picture_;
     EditorScrollNumbers scrollNumbers_;
 };

@@ -9,8 +9,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "editor/editor_toolbar.h"
-#include "editor/image_editor_window.h"
+#include "editor/edited_picture.h"
 #include "editor/resize_numbers.h"
 #include "platform/canvas.h"
 #include "platform/messages.h"
@@ -26,10 +25,10 @@ QLabel* Label(const QString& text, QWidget* parent, int left, int top, int width
 
 }  // namespace
 
-ResizeDialog::ResizeDialog(ImageEditorWindow& editor)
-    : QDialog(&editor, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      editor_(editor),
-      state_(editor.state()) {
+ResizeDialog::ResizeDialog(EditedPicture& picture, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      picture_(picture),
+      state_(picture.state()) {
     setModal(true);
     setWindowTitle(QStringLiteral("图片处理器---调整大小"));
     setFixedSize(313, 145);
@@ -74,7 +73,7 @@ QLineEdit* ResizeDialog::numberBox(QWidget* group, int left, int top, const char
 }
 
 void ResizeDialog::onResizeDialogCreated() {
-    const Canvas& canvas = editor_.editorCanvas();
+    const Canvas& canvas = picture_.canvas();
     {
         // Filling in the boxes is not typing: the change handlers must not link them with a ratio
         // left over from the dialog's last opening.
@@ -150,26 +149,19 @@ void ResizeDialog::applyResize() {
     const int newWidth = PixelsFromText(widthBox_->text());
     const int newHeight = PixelsFromText(heightBox_->text());
     if (!IsAcceptedResize(newWidth, newHeight)) {
-        editor_.showMessage(QStringLiteral("宽度和高度必须在 1 到 %1 像素之间。").arg(kMaxResizeSide), kMessageError,
-                            QStringLiteral("错误"));
+        picture_.showMessage(QStringLiteral("宽度和高度必须在 1 到 %1 像素之间。").arg(kMaxResizeSide), kMessageError,
+                             QStringLiteral("错误"));
         return;
     }
     SetWaitCursor();
-    Canvas& canvas = editor_.editorCanvas();
+    Canvas& canvas = picture_.canvas();
     canvas.setVisible(false);
-    state_.lastOpResized = 1;
-    state_.undoPicture = CanvasPictureBytes(canvas);
-    state_.undoWidth = canvas.width();
-    state_.undoHeight = canvas.height();
-    state_.redoWidth = newWidth;
-    state_.redoHeight = newHeight;
-    const auto picture = LoadPicture(state_.undoPicture);
+    const QSize sizeBefore = canvas.size();
+    const auto picture = LoadPicture(picture_.before());
     MoveControl(canvas, {}, {}, newWidth, newHeight);
     if (picture) canvas.drawPicture(*picture, 0, 0, canvas.width(), canvas.height());
-    state_.redoPicture = CanvasPictureBytes(canvas);
-    editor_.offerUndo();
-    editor_.centreEditorCanvas();
-    editor_.updateEditorScrollBars();
+    picture_.afterResize(sizeBefore);
+    picture_.sizeChanged();
     canvas.setVisible(true);
     RestoreCursor();
     accept();

@@ -3,7 +3,7 @@
 // OK stretches the editor's picture to that size as one undoable operation.
 #include <QDialog>
 
-class ImageEditorWindow;
+class EditedPicture;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +12,8 @@ struct EditorState;
 class ResizeDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ResizeDialog(ImageEditorWindow& editor);
+    // `parent` is the editor's window.
+    ResizeDialog(EditedPicture& picture, QWidget* parent);
 
     QLineEdit& widthBox() const { return *widthBox_; }
     QLineEdit& heightBox() const { return *heightBox_; }
@@ -37,7 +38,7 @@ private:
     void onResizeDialogCreated();
     QLineEdit* numberBox(QWidget* group, int left, int top, const char* name);
 
-    ImageEditorWindow& editor_;
+    EditedPicture& picture_;
     EditorState& state_;
     QLineEdit* widthBox_ = nullptr;
     QLineEdit* heightBox_ = nullptr;

@@ -24,16 +24,14 @@ TEST(AdjustDialog, PreviewsKeepThePicturesAspectInTheirFrames) {
     for (const Case& c : {Case{800, 600, {2, 22, 160, 120}}, Case{300, 600, {42, 2, 80, 160}},
                           Case{500, 500, {2, 2, 160, 160}}}) {
         EditorFixture f(c.width, c.height, RandomPicture(c.width, c.height, 1));
-        f.state.selectedAdjustMode = BrightnessMode;
-        AdjustDialog dialog(*f.window);
+        AdjustDialog dialog(f.window->picture(), BrightnessMode, f.window.get());
         EXPECT_EQ(dialog.beforeCanvas().geometry(), c.preview) << c.width << "x" << c.height;
         EXPECT_EQ(dialog.afterCanvas().geometry(), c.preview) << c.width << "x" << c.height;
         EXPECT_EQ(CanvasPictureBytes(dialog.afterCanvas()), CanvasPictureBytes(dialog.beforeCanvas()));
     }
     // Turning keeps the previews square and in place: no fitting on the rotate page.
     EditorFixture f(800, 600, RandomPicture(800, 600, 2));
-    f.state.selectedAdjustMode = RotateMode;
-    AdjustDialog dialog(*f.window);
+    AdjustDialog dialog(f.window->picture(), RotateMode, f.window.get());
     EXPECT_EQ(dialog.beforeCanvas().geometry(), kSquarePreview);
     EXPECT_EQ(dialog.afterCanvas().geometry(), kSquarePreview);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("图片处理器---旋转"));
@@ -57,8 +55,7 @@ TEST(AdjustDialog, SlidersShowTheirAmountAndFilterTheBeforePreview) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        f.state.selectedAdjustMode = c.page;
-        AdjustDialog dialog(*f.window);
+        AdjustDialog dialog(f.window->picture(), AdjustMode(c.page), f.window.get());
         QSlider* slider = dialog.slider(c.page);
         ASSERT_NE(slider, nullptr);
         EXPECT_EQ(slider->minimum(), 0);
@@ -81,9 +78,8 @@ TEST(AdjustDialog, OkOnAnUntouchedSliderStillRunsTheFilterAndRecordsIt) {
     // Red 0 and 255 show that the channel pass ran at amount 0.
     const PictureBytes picture = UniformPicture(6, 4, {0, 40, 255});
     EditorFixture f(6, 4, picture);
-    f.state.selectedAdjustMode = RedMode;
     f.state.undoWidth = 111;  // size fields stay as they were
-    AdjustDialog dialog(*f.window);
+    AdjustDialog dialog(f.window->picture(), RedMode, f.window.get());
     dialog.applyAdjustment();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(PixelAt(f.canvasBytes(), 3, 2), (Rgb{1, 40, 255}));
@@ -98,8 +94,7 @@ TEST(AdjustDialog, OkOnAnUntouchedSliderStillRunsTheFilterAndRecordsIt) {
 TEST(AdjustDialog, AnotherPagesHeaderAppliesThatPage) {
     const PictureBytes picture = RandomPicture(20, 10, 4);
     EditorFixture f(20, 10, picture);
-    f.state.selectedAdjustMode = BrightnessMode;
-    AdjustDialog dialog(*f.window);
+    AdjustDialog dialog(f.window->picture(), BrightnessMode, f.window.get());
     dialog.tabs().setCurrentIndex(ContrastMode);
     dialog.slider(ContrastMode)->setValue(60);
     dialog.slider(BrightnessMode)->setValue(190);
@@ -113,8 +108,7 @@ TEST(AdjustDialog, FlipsPreviewAndApplyVerticalThenHorizontal) {
     {
         // Twice the same button restores the preview; OK then records equal pictures.
         EditorFixture f(20, 10, picture);
-        f.state.selectedAdjustMode = FlipMode;
-        AdjustDialog dialog(*f.window);
+        AdjustDialog dialog(f.window->picture(), FlipMode, f.window.get());
         const PictureBytes before = CanvasPictureBytes(dialog.afterCanvas());
         dialog.previewFlipHorizontal();
         EXPECT_EQ(f.state.horizontalFlipPending, 1);
@@ -132,8 +126,7 @@ TEST(AdjustDialog, FlipsPreviewAndApplyVerticalThenHorizontal) {
     {
         // Both mirrors together are a half turn.
         EditorFixture f(20, 10, picture);
-        f.state.selectedAdjustMode = FlipMode;
-        AdjustDialog dialog(*f.window);
+        AdjustDialog dialog(f.window->picture(), FlipMode, f.window.get());
         dialog.previewFlipHorizontal();
         dialog.previewFlipVertical();
         EXPECT_EQ(CanvasPictureBytes(dialog.afterCanvas()), Rotated180(CanvasPictureBytes(dialog.beforeCanvas())));
@@ -143,8 +136,7 @@ TEST(AdjustDialog, FlipsPreviewAndApplyVerticalThenHorizontal) {
     {
         // One vertical mirror: the rows come back in reverse order.
         EditorFixture f(20, 10, picture);
-        f.state.selectedAdjustMode = FlipMode;
-        AdjustDialog dialog(*f.window);
+        AdjustDialog dialog(f.window->picture(), FlipMode, f.window.get());
         dialog.previewFlipVertical();
         dialog.applyAdjustment();
         EXPECT_EQ(PixelAt(f.canvasBytes(), 3, 0), PixelAt(picture, 3, 9));
@@ -175,9 +167,8 @@ TEST(AdjustDialog, TurnsFollowTheNetAngle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.clockwise) + " cw, " + std::to_string(c.counterClockwise) + " ccw");
         EditorFixture f(30, 12, picture);
-        f.state.selectedAdjustMode = RotateMode;
         f.state.undoWidth = f.state.undoHeight = f.state.redoWidth = f.state.redoHeight = -1;
-        AdjustDialog dialog(*f.window);
+        AdjustDialog dialog(f.window->picture(), RotateMode, f.window.get());
         for (int i = 0; i < c.clockwise; ++i) dialog.previewRotateClockwise();
         for (int i = 0; i < c.counterClockwise; ++i) dialog.previewRotateCounterClockwise();
         EXPECT_EQ(f.state.rotationAngle, c.angle);
@@ -204,8 +195,7 @@ TEST(AdjustDialog, TurnsFollowTheNetAngle) {
 TEST(AdjustDialog, CancelChangesNothing) {
     const PictureBytes picture = RandomPicture(20, 10, 7);
     EditorFixture f(20, 10, picture);
-    f.state.selectedAdjustMode = RotateMode;
-    AdjustDialog dialog(*f.window);
+    AdjustDialog dialog(f.window->picture(), RotateMode, f.window.get());
     dialog.previewRotateClockwise();
     dialog.cancelAdjustment();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -218,11 +208,10 @@ TEST(AdjustDialog, CancelChangesNothing) {
 
 TEST(AdjustDialog, OpeningClearsTheFlagsAndAngleOfTheLastOpening) {
     EditorFixture f(20, 10, RandomPicture(20, 10, 8));
-    f.state.selectedAdjustMode = FlipMode;
     f.state.horizontalFlipPending = 1;
     f.state.verticalFlipPending = 1;
     f.state.rotationAngle = 270;
-    AdjustDialog dialog(*f.window);
+    AdjustDialog dialog(f.window->picture(), FlipMode, f.window.get());
     EXPECT_EQ(f.state.horizontalFlipPending, 0);
     EXPECT_EQ(f.state.verticalFlipPending, 0);
     EXPECT_EQ(f.state.rotationAngle, 0);

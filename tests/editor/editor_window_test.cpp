@@ -229,9 +229,8 @@ TEST(EditorWindow, UndoAndRedoOfASizeChangeRestoreSizePlaceAndScrollRanges) {
     const PictureBytes picture = RandomPicture(700, 30, 7);
     EditorFixture f(700, 30, picture);
     // A quarter turn through the adjust dialog.
-    f.state.selectedAdjustMode = RotateMode;
     {
-        AdjustDialog dialog(*f.window);
+        AdjustDialog dialog(f.window->picture(), RotateMode, f.window.get());
         dialog.previewRotateClockwise();
         dialog.applyAdjustment();
     }
@@ -360,7 +359,6 @@ TEST(EditorWindow, ToolbarButtonsOpenTheirDialogsOnTheirPages) {
         EXPECT_EQ(watcher.count(), 1);
         EXPECT_EQ(caption, QString::fromUtf8(c.caption));
         EXPECT_EQ(page, c.mode);
-        EXPECT_EQ(f.state.selectedAdjustMode, c.mode);
     }
     // The channel menu's items open the channel pages.
     const QList<QAction*> items = f.window->channelAdjustMenu().actions();
@@ -368,13 +366,15 @@ TEST(EditorWindow, ToolbarButtonsOpenTheirDialogsOnTheirPages) {
     const char* channelCaptions[] = {"图片处理器---红色调整", "图片处理器---绿色调整", "图片处理器---蓝色调整"};
     for (int i = 0; i < 3; ++i) {
         QString caption;
+        int page = -1;
         ModalWatcher watcher([&](QWidget* modal) {
             caption = modal->windowTitle();
+            if (auto* dialog = qobject_cast<AdjustDialog*>(modal)) page = dialog->tabs().currentIndex();
             modal->close();
         });
         items[i]->trigger();
         EXPECT_EQ(caption, QString::fromUtf8(channelCaptions[i]));
-        EXPECT_EQ(f.state.selectedAdjustMode, RedMode + i);
+        EXPECT_EQ(page, RedMode + i);
     }
     EXPECT_EQ(f.window->channelAdjustMenu().title(), QStringLiteral("基色调整"));
     EXPECT_EQ(items[0]->text(), QStringLiteral("红色调整"));

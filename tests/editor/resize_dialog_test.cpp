@@ -28,7 +28,7 @@ struct ResizeFixture : EditorFixture {
 
 TEST(ResizeDialog, OpensWithTheCanvasSizeAndRatioAndTheWidthBoxFocused) {
     ResizeFixture f(800, 600);
-    ResizeDialog dialog(*f.window);
+    ResizeDialog dialog(f.window->picture(), f.window.get());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("图片处理器---调整大小"));
     EXPECT_EQ(dialog.height(), 145);
     EXPECT_EQ(dialog.widthBox().text(), QStringLiteral("800"));
@@ -44,7 +44,7 @@ TEST(ResizeDialog, OpensWithTheCanvasSizeAndRatioAndTheWidthBoxFocused) {
 
 TEST(ResizeDialog, TheFocusedBoxDrivesTheOther) {
     ResizeFixture f(800, 600);
-    ResizeDialog dialog(*f.window);
+    ResizeDialog dialog(f.window->picture(), f.window.get());
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -71,7 +71,7 @@ TEST(ResizeDialog, TheFocusedBoxDrivesTheOther) {
 
 TEST(ResizeDialog, UncheckedBoxesChangeIndependently) {
     ResizeFixture f(800, 600);
-    ResizeDialog dialog(*f.window);
+    ResizeDialog dialog(f.window->picture(), f.window.get());
     dialog.keepAspectCheck().click();
     EXPECT_FALSE(dialog.ratioBox().isEnabled());
     dialog.onWidthBoxFocused();
@@ -92,7 +92,7 @@ TEST(ResizeDialog, FlagsLeftFromTheLastOpeningDoNotDisturbTheNewValues) {
     f.state.heightBoxActive = 1;
     f.state.widthBoxActive = 0;
     f.state.aspectRatio = 5.0f;
-    ResizeDialog dialog(*f.window);
+    ResizeDialog dialog(f.window->picture(), f.window.get());
     EXPECT_EQ(dialog.widthBox().text(), QStringLiteral("800"));
     EXPECT_EQ(dialog.heightBox().text(), QStringLiteral("600"));
     EXPECT_EQ(dialog.ratioBox().text(), QStringLiteral("1.333"));
@@ -101,7 +101,7 @@ TEST(ResizeDialog, FlagsLeftFromTheLastOpeningDoNotDisturbTheNewValues) {
 TEST(ResizeDialog, OkStretchesThePictureAsOneUndoableOperation) {
     const PictureBytes picture = UniformPicture(800, 600, {30, 60, 90});
     EditorFixture f(800, 600, picture);
-    ResizeDialog dialog(*f.window);
+    ResizeDialog dialog(f.window->picture(), f.window.get());
     dialog.onWidthBoxFocused();
     dialog.widthBox().setText("640.9");
     EXPECT_EQ(dialog.heightBox().text(), QStringLiteral("481"));  // 640.9 / 1.3333334 = 480.67
@@ -134,13 +134,13 @@ TEST(ResizeDialog, CancelAndRefusedSizesChangeNothing) {
     const PictureBytes picture = RandomPicture(40, 30, 22);
     EditorFixture f(40, 30, picture);
     {
-        ResizeDialog dialog(*f.window);
+        ResizeDialog dialog(f.window->picture(), f.window.get());
         dialog.widthBox().setText("10");
         dialog.cancelResize();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
     for (const char* width : {"0", "-5", "abc", "100000"}) {
-        ResizeDialog dialog(*f.window);
+        ResizeDialog dialog(f.window->picture(), f.window.get());
         dialog.keepAspectCheck().click();
         dialog.widthBox().setText(width);
         f.messages.clear();
