@@ -1,6 +1,7 @@
-# vexcap_embed_file(LIB SYMBOL FILE [DEPENDS target...])  (FILE: a plain path, no generator expression)
-# A static library whose object holds the bytes of FILE (a path or generator expression) between
-# the symbols SYMBOL_begin and SYMBOL_end, so a program can carry another built file unchanged.
+# vexcap_embed_file(LIB SYMBOL FILE [DEPENDS target...])
+# A static library whose object holds the bytes of the built file FILE (a plain path) between the
+# symbols SYMBOL_begin and SYMBOL_end, so a program can carry another built file unchanged. DEPENDS
+# names the targets that make FILE. The recorder carries the player and the skin engine this way.
 function(vexcap_embed_file LIB SYMBOL FILE)
   cmake_parse_arguments(E "" "" "DEPENDS" ${ARGN})
   set(asm ${CMAKE_CURRENT_BINARY_DIR}/${SYMBOL}.S)
