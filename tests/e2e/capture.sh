@@ -2,6 +2,7 @@
 # captures of the screen (ImageMagick's import): the whole screen without the main window, a
 # dragged region inside its outline, a cancelled region, the active window with its frame, and
 # the automatic file names and formats that config.ini selects.
+source "$VEXCAP_SOURCE_DIR/tests/e2e/main_window_lib.sh"
 app=$(install_app)
 title="屏幕VexcapV1.3.0"
 shots="$WORK/shots"
@@ -34,23 +35,6 @@ count() { ls "$1" | wc -l; }
 # differing PICTURE PICTURE: number of pixels that differ.
 differing() { /usr/bin/compare -metric AE "$1" "$2" null: 2>&1 | awk '{print $1}'; }
 size_of() { /usr/bin/identify -format '%wx%h' "$1"; }
-# overlay_shown: whether a window covering the whole screen from 0,0 is mapped (the overlay).
-overlay_shown() {
-  local id
-  for id in $(xwininfo -root -tree | awk '/ 1920x1080\+0\+0 +\+0\+0/ {print $1}'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && return 0
-  done
-  return 1
-}
-wait_overlay() {
-  local want=$1 i
-  for i in $(seq 1 100); do
-    if [ "$want" = shown ] && overlay_shown; then return 0; fi
-    if [ "$want" = gone ] && ! overlay_shown; then return 0; fi
-    sleep 0.05
-  done
-  fail "overlay not $want"
-}
 viewable() { xwininfo -id "$1" | grep -q IsViewable; }
 
 spawn "$app"
@@ -66,8 +50,7 @@ file=$(new_file "$shots" "$before")
 [[ $(basename "$file") =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}\ [0-9]{2}-[0-9]{2}-[0-9]{2}\.[0-9]{3}\.bmp$ ]] ||
   fail "automatic name '$(basename "$file")'"
 [ "$(size_of "$file")" = 1920x1080 ] || fail "full-screen shot is $(size_of "$file")"
-sleep 0.5
-viewable "$win" || fail "main window not shown again after the full-screen shot"
+wait_for 5 viewable "$win" || fail "main window not shown again after the full-screen shot"
 xdotool windowunmap --sync "$win"
 capture_root "$WORK/without-main.png"
 xdotool windowmap --sync "$win"
@@ -97,9 +80,9 @@ wait_overlay shown
 xdotool mousemove 400 400 mousedown 1 mousemove 500 500 click 3
 wait_overlay gone
 xdotool mouseup 1
-sleep 0.5
+# A shot is saved before its overlay goes, so once the main window is back nothing more comes.
+wait_for 5 viewable "$win" || fail "main window not shown after a cancel"
 [ "$(count "$shots")" = "$before" ] || fail "a cancelled region was saved"
-viewable "$win" || fail "main window not shown after a cancel"
 
 # --- Foreground window (F11): the active window with its frame ---
 xdotool windowactivate --sync "$win"

@@ -62,7 +62,7 @@ xdotool windowactivate --sync "$win"
 focus_other
 before=$(count)
 xdotool key F12
-sleep 1
+wait_overlay shown
 xdotool mousemove 100 100 mousedown 1 mousemove 200 150 mousemove 300 200 mouseup 1
 file=$(new_shot "$before")
 [ "$(describe "$file")" = "JPEG 196x96" ] || fail "the region shot is $(describe "$file")"

@@ -57,6 +57,18 @@ wait_exit() {
   fail "process $pid still running after ${seconds}s"
 }
 
+# wait_for SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; returns 1 when it
+# still fails after SECONDS.
+wait_for() {
+  local seconds=$1 i
+  shift
+  for ((i = 0; i < seconds * 20; i++)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # capture_root FILE: an independent capture of the whole screen (ImageMagick import).
 capture_root() { /usr/bin/import -window root "$1"; }
 

@@ -7,6 +7,20 @@ EXIT_COLOUR='#A0522D'
 # The four keys the recorder holds: F5, F10, F11, F12.
 RECORDER_KEYS=(116 121 122 123)
 
+# overlay_shown: whether a window covering the whole screen from 0,0 is mapped (the capture overlay).
+overlay_shown() {
+  local size id
+  size=$(xwininfo -root | awk '/^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print w "x" h}')
+  for id in $(xwininfo -root -tree |
+    awk -v g="${size}+0+0" '{for (i = 1; i < NF; i++) if ($i == g && $(i + 1) == "+0+0") print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && return 0
+  done
+  return 1
+}
+overlay_gone() { ! overlay_shown; }
+# wait_overlay shown|gone
+wait_overlay() { wait_for 5 "overlay_$1" || fail "overlay not $1"; }
+
 # start_recorder APP: starts the recorder and sets $pid and $win.
 start_recorder() {
   spawn "$1"

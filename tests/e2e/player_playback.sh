@@ -11,7 +11,8 @@ xdotool mousemove 5 5  # the real pointer stays off the canvas
 pactl info >/dev/null 2>&1 || fail "no sound server (scripts/test.sh starts one)"
 spawn parecord --device=@DEFAULT_MONITOR@ --file-format=wav "$WORK/heard.wav"
 recorder=$!
-sleep 0.3
+recording_sound() { [ -n "$(pactl list short source-outputs)" ]; }
+wait_for 5 recording_sound || fail "parecord did not start recording"
 
 start_ns=$(date +%s%N)
 spawn env -C / "$WORK/recording.exe"

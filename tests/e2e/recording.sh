@@ -65,8 +65,8 @@ check_tone "$WORK/sound.wav"
 
 [ ! -e "$WORK/app/录象文件/temp.wav" ] || fail "temp.wav was left behind"
 [ -x "$recording" ] || fail "the recording is not runnable"
-sleep 0.3
-! xprop -id "$win" _NET_WM_ICON | grep -q "Icon (16 x 16)" || fail "the recording icon stayed after the stop"
+no_recording_icon() { ! xprop -id "$win" _NET_WM_ICON | grep -q "Icon (16 x 16)"; }
+wait_for 5 no_recording_icon || fail "the recording icon stayed after the stop"
 
 # The recording plays by itself and ends.
 spawn env -C / "$recording"
