@@ -17,7 +17,7 @@ QRgb PatternPixel(int x, int y);
 
 // One pixel of a Format_BGR888 image, as blue, green, red.
 struct Bgr {
-    std::uint8_t b, g, r;
+    std::uint8_t b = 0, g = 0, r = 0;
     bool operator==(const Bgr&) const = default;
 };
 Bgr PixelAt(const QImage& image, int x, int y);

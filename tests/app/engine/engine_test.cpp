@@ -16,13 +16,11 @@
 #include "platform/files.h"
 #include "recording_format/frame_reader.h"
 #include "recording_format/recording_reader.h"
+#include "support/picture_fixtures.h"
 #include "support/test_util.h"
 
 namespace {
 
-struct Bgr {
-    std::uint8_t b = 0, g = 0, r = 0;
-};
 // The colour of screen pixel (x, y), y counted from the top.
 using PixelFn = std::function<Bgr(int x, int y)>;
 
