@@ -22,7 +22,7 @@ namespace {
 constexpr int kWidth = 173;  // odd, so BMP rows carry padding
 constexpr int kHeight = 61;
 
-struct Rgb {
+struct RgbPicture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> px;  // top-down RGB
@@ -30,8 +30,8 @@ struct Rgb {
 };
 
 // Gradients, noise, a flat mid-grey block and pure colours.
-Rgb MakeTestPicture() {
-    Rgb p{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 3)};
+RgbPicture MakeTestPicture() {
+    RgbPicture p{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 3)};
     const auto noise = PseudoRandomBytes(p.px.size(), 7);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
@@ -56,7 +56,7 @@ Rgb MakeTestPicture() {
     return p;
 }
 
-QByteArray BmpFile(const Rgb& p) {
+QByteArray BmpFile(const RgbPicture& p) {
     const int stride = (3 * p.width + 3) / 4 * 4;
     QByteArray b(54 + stride * p.height, '\0');
     auto put32 = [&](int at, std::uint32_t v) {
@@ -175,7 +175,7 @@ protected:
     }
 
     ScratchDir dir_;
-    Rgb picture_;
+    RgbPicture picture_;
     QString source_;
 };
 
@@ -278,7 +278,7 @@ TEST_F(ConvertTest, PngIsTwentyFourBitColour) {
     EXPECT_EQ(bytes[24], 8) << "bit depth";
     EXPECT_EQ(bytes[25], 2) << "colour type (RGB)";
     // Even a picture with few colours stays 24-bit instead of becoming a palette or grey PNG.
-    Rgb grey{2, 2, std::vector<std::uint8_t>(12, 90)};
+    RgbPicture grey{2, 2, std::vector<std::uint8_t>(12, 90)};
     QFile f(dir_.file("grey.bmp"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(BmpFile(grey));
