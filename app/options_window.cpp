@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "app/save_options.h"
+#include "platform/text_fit.h"
 #include "platform/windows.h"
 
 namespace {
@@ -76,6 +77,7 @@ OptionsWindow::OptionsWindow(QWidget* owner, const QString& programFolder)
     connect(saveButton_, &QPushButton::clicked, this, &OptionsWindow::WriteSaveOptions);
     connect(exitButton_, &QPushButton::clicked, this, &OptionsWindow::CloseOptions);
 
+    GrowControlsToText(*this);
     // The class must be on the X window before the window manager first sees it.
     SetWindowClass(*this, kOptionsWindowClass);
     OnOptionsWindowCreated();
@@ -130,15 +132,18 @@ void OptionsWindow::createHotkeyPage(QWidget* page) {
 
 void OptionsWindow::createAdvancedPage(QWidget* page) {
     QFrame* frame = ShapeBox(page, 10, 9, 263, 125);
+    // Eight lines, the last one wrapped, in 111 pixels: an 11-pixel font on 12-pixel lines.
     const QString text = QStringLiteral(
-        "这里面的功能就交给各位了。\n\n因为本人比较懒，所以……，请谅解！\n\n需要完善功能：\n\n"
-        "1.快捷键 功能；\n2.就是本窗口的高级功能了，我不知道要写什么高级功能。");
+        "<p style=\"line-height: 12px; -qt-line-height-type: fixed\">这里面的功能就交给各位了。<br><br>"
+        "因为本人比较懒，所以……，请谅解！<br><br>需要完善功能：<br><br>"
+        "1.快捷键 功能；<br>2.就是本窗口的高级功能了，我不知道要写什么高级功能。</p>");
     auto* label = Label(frame, text, 8, 8, 247, 111);
     label->setObjectName(QStringLiteral("AdvancedNote"));
+    label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont compact = label->font();
-    compact.setPixelSize(11);  // eight lines in 111 pixels
+    compact.setPixelSize(11);
     label->setFont(compact);
 }
 

@@ -3,13 +3,37 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFontMetricsF>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QtMath>
+
+namespace {
+
+// The window manager draws the title beside its buttons, mostly in a bold face, and shortens a
+// title that lacks room: a short message would leave it only a few pixels. Room for its
+// buttons, and for the title in a face up to a quarter wider than the program's bold one.
+constexpr int kTitleBarButtonsRoom = 120;
+
+void WidenForTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int title = qCeil(QFontMetricsF(bold).horizontalAdvance(box.windowTitle()) * 1.25);
+    grid->addItem(new QSpacerItem(title + kTitleBarButtonsRoom, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
 
 int ShowMessage(const QString& text, int flags, const QString& title, QWidget* parent) {
     QMessageBox box(parent);
     box.setText(text);
+    // Untitled boxes bear the program's name.
     box.setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     // The low four bits choose the buttons, the next four the icon.
@@ -26,6 +50,7 @@ int ShowMessage(const QString& text, int flags, const QString& title, QWidget* p
     QPushButton* cancel = withCancel ? box.addButton(QMessageBox::Cancel) : nullptr;
     box.setDefaultButton(ok);
     if (cancel != nullptr) box.setEscapeButton(cancel);
+    WidenForTitle(box);  // last: setting the icon or the buttons lays the box out anew
     box.exec();
     return (box.clickedButton() == ok || cancel == nullptr) ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/program.h"
+#include "platform/translations.h"
 #include "player/panel_art.h"
 #include "player/player_globals.h"
 #include "player/player_start.h"
@@ -19,6 +20,7 @@ int main(int, char** argv) {
     char* arguments[] = {argv[0], nullptr};
     QApplication app(argc, arguments);
     QApplication::setApplicationName(QStringLiteral("播放器"));
+    UseChineseQtTexts();  // without them on this machine, Qt's few texts stay English
     QApplication::setWindowIcon(PlayerIcon());
 
     PlayerWindow window;

@@ -12,8 +12,13 @@ public:
 
     PanelLabel(const QPixmap& picture, Fill fill, QWidget* parent);
 
-    void setCaption(const QString& caption);  // shows at once
+    // Shows at once. A caption wider than the label widens it, nearly as far as the panel's right edge;
+    // one that is wider still is shortened in the middle.
+    void setCaption(const QString& caption);
     QString caption() const { return caption_; }
+    // The caption as drawn, and the room the label gives it.
+    QString shownCaption() const;
+    QRect captionRoom() const;
     void setTextColour(const QColor& colour);
 
 protected:

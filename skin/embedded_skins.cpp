@@ -57,10 +57,18 @@ constexpr std::array<SkinColours, kEmbeddedSkinCount> kSkins = {{
 
 QString Hex(QColor c) { return c.name(QColor::HexRgb); }
 
+// `a` moved `part` of the way towards `b`.
+QColor Mix(QColor a, QColor b, double part) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * part), float(a.greenF() + (b.greenF() - a.greenF()) * part),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * part));
+}
+
 SkinData MakeSkin(const SkinColours& s) {
     const QColor window = QColor::fromRgb(s.window), button = QColor::fromRgb(s.button);
     const QColor highlight = QColor::fromRgb(s.highlight);
     const QColor dark = window.darker(135), light = button.lighter(104);
+    // Disabled controls: their texts half-way to the window colour, their fields the window's.
+    const QColor faded = Mix(QColor::fromRgb(s.text), window, 0.5);
     SkinData skin;
     skin.colours = {
         {QPalette::Window, s.window},           {QPalette::WindowText, s.text},
@@ -70,6 +78,11 @@ SkinData MakeSkin(const SkinColours& s) {
         {QPalette::HighlightedText, 0xffffffff}, {QPalette::ToolTipBase, s.button},
         {QPalette::ToolTipText, s.text},        {QPalette::Mid, dark.rgba()},
         {QPalette::Dark, dark.darker(120).rgba()}, {QPalette::Light, light.rgba()},
+    };
+    skin.disabledColours = {
+        {QPalette::WindowText, faded.rgba()}, {QPalette::Text, faded.rgba()},
+        {QPalette::ButtonText, faded.rgba()}, {QPalette::Base, s.window},
+        {QPalette::Highlight, Mix(highlight, window, 0.5).rgba()}, {QPalette::Mid, Mix(dark, window, 0.5).rgba()},
     };
     skin.styleSheet = QStringLiteral(
         "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
@@ -83,10 +96,11 @@ SkinData MakeSkin(const SkinColours& s) {
         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %7); }\n"
         "QPushButton:hover { border-color: %4; }\n"
         "QPushButton:pressed { background: %6; }\n"
+        "QPushButton:disabled { background: %2; border-color: %9; }\n"
         "QGroupBox { border: 1px solid %3; border-radius: 4px; margin-top: 7px; }\n"
         "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; color: %8; }\n")
         .arg(Hex(light), Hex(window), Hex(dark), Hex(highlight), Hex(highlight.lighter(185)),
-             Hex(highlight.lighter(160)), Hex(button), Hex(highlight.darker(130)));
+             Hex(highlight.lighter(160)), Hex(button), Hex(highlight.darker(130)), Hex(Mix(dark, window, 0.5)));
     return skin;
 }
 

@@ -2,9 +2,9 @@
 // "SkinH_EL.dll" and loads from there. One call hands it a skin from memory; it skins every
 // window of the program, present and future.
 #include <QApplication>
-#include <QStyleFactory>
 
 #include "skin/skin_format.h"
+#include "skin/skin_style.h"
 
 extern "C" __attribute__((visibility("default"))) int SkinH_AttachRes(const unsigned char* data, int length,
                                                                       const char* password, int hue,
@@ -14,10 +14,8 @@ extern "C" __attribute__((visibility("default"))) int SkinH_AttachRes(const unsi
     const auto parsed = ParseSkin(ByteView(data, static_cast<std::size_t>(length)));
     if (!parsed) return 0;
     const SkinData skin = AdjustSkin(*parsed, hue, saturation, brightness);
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
-    QPalette palette = QApplication::palette();
-    for (const auto& [role, argb] : skin.colours) palette.setColor(role, QColor::fromRgba(argb));
-    QApplication::setPalette(palette);
+    QApplication::setStyle(new SkinStyle);  // owned by the application
+    QApplication::setPalette(SkinPalette(skin, QApplication::palette()));
     qApp->setStyleSheet(skin.styleSheet);
     return 1;
 }

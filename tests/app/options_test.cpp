@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QTextDocument>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -112,7 +113,9 @@ TEST_F(OptionsTest, ControlsAsLaidOut) {
     }
     auto* note = w->findChild<QLabel*>("AdvancedNote");
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->text().split('\n'),
+    QTextDocument shown;  // the note is set as rich text, for its line height
+    shown.setHtml(note->text());
+    EXPECT_EQ(shown.toPlainText().split('\n'),
               (QStringList{"这里面的功能就交给各位了。", "", "因为本人比较懒，所以……，请谅解！", "", "需要完善功能：", "",
                            "1.快捷键 功能；", "2.就是本窗口的高级功能了，我不知道要写什么高级功能。"}));
     w->CloseOptions();

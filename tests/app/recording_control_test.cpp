@@ -264,8 +264,14 @@ TEST_F(RecordingControlTest, AFileThatCannotBeWrittenIsReportedAndTheRecordingEn
 TEST(ProcessingWindowTest, Layout) {
     ProcessingWindow window;
     EXPECT_EQ(window.size(), QSize(209, 68));
-    EXPECT_TRUE(window.windowTitle().isEmpty());
-    EXPECT_EQ(window.label()->geometry(), QRect(35, 27, 139, 14));
+    // No caption text; an empty title would show the program's name instead.
+    EXPECT_FALSE(window.windowTitle().isEmpty());
+    EXPECT_TRUE(window.windowTitle().trimmed().isEmpty());
+    // In its place, grown to its text where the font needs more room.
+    EXPECT_EQ(window.label()->pos(), QPoint(35, 27));
+    EXPECT_GE(window.label()->width(), 139);
+    EXPECT_GE(window.label()->height(), 14);
+    EXPECT_LE(window.label()->sizeHint().height(), window.label()->height());
     EXPECT_EQ(window.label()->text(), QString("录象文件处理中请稍侯..."));
 }
 

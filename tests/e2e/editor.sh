@@ -10,7 +10,7 @@ editor_title="屏幕Vexcap---图片处理器"
 file_dialog_title="保存抓屏图片"  # the open and the save dialog have the same title
 rotate_title="图片处理器---旋转"
 # The message without a title of its own carries the program's name.
-message_title="vexcap"
+message_title="屏幕Vexcap"
 # Generous waits: the CI machine runs a sanitizer build on two cores.
 slow=60
 

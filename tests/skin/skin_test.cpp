@@ -14,6 +14,7 @@ namespace {
 SkinData SampleSkin() {
     SkinData skin;
     skin.colours = {{QPalette::Window, 0xff112233}, {QPalette::Highlight, 0xff445566}};
+    skin.disabledColours = {{QPalette::WindowText, 0xff778899}};
     skin.styleSheet = QStringLiteral("QToolBar { border: none; } /* 皮肤 */");
     return skin;
 }
@@ -26,6 +27,7 @@ TEST(SkinFormat, RoundTrip) {
     const auto parsed = ParseSkin(bytes);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->colours, SampleSkin().colours);
+    EXPECT_EQ(parsed->disabledColours, SampleSkin().disabledColours);
     EXPECT_EQ(parsed->styleSheet, SampleSkin().styleSheet);
 }
 
@@ -39,6 +41,7 @@ TEST(SkinFormat, RejectsDamagedFiles) {
         {"version", [](ByteBlock& b) { b[4] = 2; }},
         {"colour count past the end", [](ByteBlock& b) { b[6] = 0xff; b[7] = 0xff; }},
         {"unknown palette role", [](ByteBlock& b) { b[8] = 0xee; }},
+        {"unknown colour group", [](ByteBlock& b) { b[9] = 2; }},
         {"sheet shorter than said", [](ByteBlock& b) { b.pop_back(); }},
         {"bytes after the sheet", [](ByteBlock& b) { b.push_back('x'); }},
         {"sheet not UTF-8", [](ByteBlock& b) { b.back() = 0xff; }},
@@ -59,6 +62,16 @@ TEST(SkinFormat, AdjustTurnsHueAndKeepsTheSkinAtZero) {
     const QColor before = QColor::fromRgba(skin.colours[0].second), after = QColor::fromRgba(turned.colours[0].second);
     EXPECT_NEAR((before.hsvHue() + 180) % 360, after.hsvHue(), 2);
     EXPECT_EQ(QColor::fromRgba(AdjustSkin(skin, 0, 0, 100).colours[0].second).value(), 255);
+    // The colours of disabled controls turn with the others.
+    EXPECT_EQ(QColor::fromRgba(AdjustSkin(skin, 0, 0, 100).disabledColours[0].second).value(), 255);
+}
+
+TEST(SkinFormat, PaletteTakesDisabledColoursOverTheOthers) {
+    const QPalette palette = SkinPalette(SampleSkin(), QPalette());
+    EXPECT_EQ(palette.color(QPalette::Active, QPalette::Window).rgba(), 0xff112233u);
+    EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Window).rgba(), 0xff112233u);
+    EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::WindowText).rgba(), 0xff778899u);
+    EXPECT_NE(palette.color(QPalette::Active, QPalette::WindowText).rgba(), 0xff778899u);
 }
 
 TEST(EmbeddedSkins, ThirtyThreeSkinsThatParse) {
