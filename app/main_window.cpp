@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
@@ -267,6 +268,12 @@ void MainWindow::OnMainWindowCreated() {
     g.windowHotkeyId = RegisterHotkey(quintptr(winId()), 0, kVkF11);
     g.regionHotkeyId = RegisterHotkey(quintptr(winId()), 0, kVkF12);
     g.stopHotkeyId = RegisterHotkey(quintptr(winId()), 0, kVkF5);
+    // Keys that another program holds (another copy of this one, say) do nothing here: say so
+    // once, over the window as soon as it shows.
+    const QString heldNotice = HeldHotkeysNotice(g, HotkeyHeldElsewhere);
+    if (!heldNotice.isEmpty()) {
+        QTimer::singleShot(0, this, [this, heldNotice] { ShowMessage(heldNotice, kMessageWarning, {}, this); });
+    }
     // 9.
     HookWindowMessage(quintptr(winId()), kHotkeyMessage,
                       [this](quintptr handle, int message, quintptr id, quintptr value) {
@@ -274,7 +281,8 @@ void MainWindow::OnMainWindowCreated() {
                       });
 
     // 10.
-    RunUpdateCheck(versionBox_->text());
+    // Off this thread: the window shows at once, the page opens when the answer comes.
+    StartUpdateCheck(this, versionBox_->text());
 
     // 11.
     EndFindFile();
@@ -466,11 +474,14 @@ void MainWindow::chooseAndRunRecording() {
     const QString folder = programFolder_ + "/录象文件";
     const QString file = chooseRecording_ ? chooseRecording_(folder) : openRecordingDialog().choose(folder);
     if (file.isEmpty()) return;
-    // The recording plays in a process of its own; nothing here waits for it or checks it.
+    // The recording plays in a process of its own; nothing here waits for it.
     if (runFile_) {
         runFile_(file);
-    } else {
-        RunFile(file);
+        return;
+    }
+    QString reason;
+    if (!RunFile(file, &reason)) {
+        ShowMessage(QStringLiteral("无法播放录象文件：%1\n%2").arg(file, reason), kMessageError, QStringLiteral("错误"), this);
     }
 }
 

@@ -6,6 +6,23 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Test seam: when VEXCAP_MESSAGE_TRACE names a file, every message box appends its title and
+// text to it, followed by a line "--", so that the end-to-end tests can read what the user was told.
+void TraceMessage(const QString& title, const QString& text) {
+    const char* path = std::getenv("VEXCAP_MESSAGE_TRACE");
+    if (!path || !*path) return;
+    if (std::FILE* file = std::fopen(path, "ae")) {
+        std::fputs((title + QLatin1Char('\n') + text + QStringLiteral("\n--\n")).toUtf8().constData(), file);
+        std::fclose(file);
+    }
+}
+
+}  // namespace
 
 int ShowMessage(const QString& text, int flags, const QString& title, QWidget* parent) {
     QMessageBox box(parent);
@@ -26,6 +43,7 @@ int ShowMessage(const QString& text, int flags, const QString& title, QWidget* p
     QPushButton* cancel = withCancel ? box.addButton(QMessageBox::Cancel) : nullptr;
     box.setDefaultButton(ok);
     if (cancel != nullptr) box.setEscapeButton(cancel);
+    TraceMessage(box.windowTitle(), text);
     box.exec();
     return (box.clickedButton() == ok || cancel == nullptr) ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/hotkey_dispatch.h"
 
 TEST(HotkeyDispatch, IdsMapToTheirCommandsInTableOrder) {
@@ -27,4 +29,27 @@ TEST(HotkeyDispatch, FirstMatchWins) {
     g.stopHotkeyId = 9;
     EXPECT_EQ(HotkeyActionFor(g, 7), HotkeyAction::FullScreenShot);
     EXPECT_EQ(HotkeyActionFor(g, 9), HotkeyAction::RegionShot);
+}
+
+// The keys another program holds are named once, in the order F10, F11, F12, F5; none held, no
+// notice.
+TEST(HotkeyDispatch, NoticeNamesTheKeysHeldElsewhere) {
+    GlobalState g;
+    g.fullScreenHotkeyId = 11;
+    g.windowHotkeyId = 12;
+    g.regionHotkeyId = 13;
+    g.stopHotkeyId = 14;
+    const struct {
+        std::set<int> held;
+        const char* keys;
+    } cases[] = {{{}, nullptr}, {{14}, "F5"}, {{11, 14}, "F10、F5"}, {{11, 12, 13, 14}, "F10、F11、F12、F5"}};
+    for (const auto& c : cases) {
+        const QString notice = HeldHotkeysNotice(g, [&](int id) { return c.held.count(id) > 0; });
+        if (!c.keys) {
+            EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(notice.contains(QStringLiteral("已被其他程序占用，在本程序中不起作用：") + QString::fromUtf8(c.keys) + "\n"))
+            << notice.toStdString();
+    }
 }
