@@ -18,6 +18,7 @@
 #include "platform/picture.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "platform/windows.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ void RecordingControl::StopRecording() {
     g.isRecording = 0;
     // 5.
     window_->setWindowIcon(QIcon());
+    FlushWindowRequests();
     stopOnActivation_ = false;
 }
 
@@ -175,6 +177,9 @@ void RecordingControl::BlinkRecordingIcon() {
     } else {
         window_->setWindowIcon(QIcon());
     }
+    // A minimised window paints nothing, and nothing else would send the change on to the
+    // window manager for a while.
+    FlushWindowRequests();
 }
 
 void RecordingControl::finishBeforeExit() {

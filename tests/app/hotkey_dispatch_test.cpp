@@ -4,12 +4,20 @@
 
 #include "app/hotkey_dispatch.h"
 
+namespace {
+
+void SetHotkeyIds(GlobalState& g, int f10, int f11, int f12, int f5) {
+    g.fullScreenHotkeyId = f10;
+    g.windowHotkeyId = f11;
+    g.regionHotkeyId = f12;
+    g.stopHotkeyId = f5;
+}
+
+}  // namespace
+
 TEST(HotkeyDispatch, IdsMapToTheirCommandsInTableOrder) {
     GlobalState g;
-    g.fullScreenHotkeyId = 1;
-    g.windowHotkeyId = 2;
-    g.regionHotkeyId = 3;
-    g.stopHotkeyId = 4;
+    SetHotkeyIds(g, 1, 2, 3, 4);
     const struct {
         quintptr id;
         HotkeyAction action;
@@ -23,10 +31,7 @@ TEST(HotkeyDispatch, IdsMapToTheirCommandsInTableOrder) {
 // first command of the table only.
 TEST(HotkeyDispatch, FirstMatchWins) {
     GlobalState g;
-    g.fullScreenHotkeyId = 7;
-    g.windowHotkeyId = 7;
-    g.regionHotkeyId = 9;
-    g.stopHotkeyId = 9;
+    SetHotkeyIds(g, 7, 7, 9, 9);
     EXPECT_EQ(HotkeyActionFor(g, 7), HotkeyAction::FullScreenShot);
     EXPECT_EQ(HotkeyActionFor(g, 9), HotkeyAction::RegionShot);
 }
@@ -35,10 +40,7 @@ TEST(HotkeyDispatch, FirstMatchWins) {
 // notice.
 TEST(HotkeyDispatch, NoticeNamesTheKeysHeldElsewhere) {
     GlobalState g;
-    g.fullScreenHotkeyId = 11;
-    g.windowHotkeyId = 12;
-    g.regionHotkeyId = 13;
-    g.stopHotkeyId = 14;
+    SetHotkeyIds(g, 11, 12, 13, 14);
     const struct {
         std::set<int> held;
         const char* keys;
