@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
@@ -263,12 +264,19 @@ void MainWindow::OnMainWindowCreated() {
     g.windowHotkeyId = RegisterHotkey(quintptr(winId()), 0, kVkF11);
     g.regionHotkeyId = RegisterHotkey(quintptr(winId()), 0, kVkF12);
     g.stopHotkeyId = RegisterHotkey(quintptr(winId()), 0, kVkF5);
+    // Keys that another program holds (another copy of this one, say) do nothing here: say so
+    // once, over the window as soon as it shows.
+    const QString heldNotice = HeldHotkeysNotice(g, HotkeyHeldElsewhere);
+    if (!heldNotice.isEmpty()) {
+        QTimer::singleShot(0, this, [this, heldNotice] { ShowMessage(heldNotice, kMessageWarning, {}, this); });
+    }
     HookWindowMessage(quintptr(winId()), kHotkeyMessage,
                       [this](quintptr handle, int message, quintptr id, quintptr value) {
                           return OnHotkey(handle, message, id, value);
                       });
 
-    RunUpdateCheck(versionBox_->text());
+    // Off this thread: the window shows at once, the page opens when the answer comes.
+    StartUpdateCheck(this, versionBox_->text());
 }
 
 void MainWindow::ensureWorkingFolder(const QString& name) {
@@ -445,11 +453,14 @@ void MainWindow::chooseAndRunRecording() {
     const QString folder = programFolder_ + "/" + kRecordingsFolderName;
     const QString file = chooseRecording_ ? chooseRecording_(folder) : openRecordingDialog().choose(folder);
     if (file.isEmpty()) return;
-    // The recording plays in a process of its own; nothing here waits for it or checks it.
+    // The recording plays in a process of its own; nothing here waits for it.
     if (runFile_) {
         runFile_(file);
-    } else {
-        RunFile(file);
+        return;
+    }
+    QString reason;
+    if (!RunFile(file, &reason)) {
+        ShowMessage(QStringLiteral("无法播放录象文件：%1\n%2").arg(file, reason), kMessageError, QStringLiteral("错误"), this);
     }
 }
 

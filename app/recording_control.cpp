@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "platform/windows.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ void RecordingControl::StopRecording() {
     blinkTimer_.stop();
     g.isRecording = 0;
     window_->setWindowIcon(QIcon());
+    FlushWindowRequests();
     stopOnActivation_ = false;
 }
 
@@ -147,6 +149,9 @@ void RecordingControl::BlinkRecordingIcon() {
     } else {
         window_->setWindowIcon(QIcon());
     }
+    // A minimised window paints nothing, and nothing else would send the change on to the
+    // window manager for a while.
+    FlushWindowRequests();
 }
 
 void RecordingControl::finishBeforeExit() {

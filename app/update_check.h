@@ -6,6 +6,8 @@
 
 #include "platform/bytes.h"
 
+class QObject;
+
 inline const QString kVersionPath = QStringLiteral("/hvb/PIKVORN.dll");
 inline const QString kHomePagePath = QStringLiteral("/hvb");
 
@@ -18,11 +20,19 @@ QString UpdateHost();
 bool VersionDiffers(const QString& ownVersion, ByteView published);
 
 struct UpdateCheckServices {
-    std::function<ByteBlock(const QString&)> read;   // HTTP read of an address
-    std::function<bool(const QString&)> openUrl;     // the browser
+    std::function<ByteBlock(const QString&)> read;   // HTTP read of an address; any thread
+    std::function<bool(const QString&)> openUrl;     // the browser; the receiver's thread
 };
 
-// Reads http://HOST/hvb/PIKVORN.dll and opens http://HOST/hvb when it differs from ownVersion.
-void RunUpdateCheck(const QString& ownVersion, const QString& host, const UpdateCheckServices& services);
+// Reads http://HOST/hvb/PIKVORN.dll and gives http://HOST/hvb when it differs from ownVersion,
+// else an empty text (also when there is no host, without reading).
+QString UpdatePageToOpen(const QString& ownVersion, const QString& host,
+                         const std::function<ByteBlock(const QString&)>& read);
+
+// Makes the check on a thread of its own and returns at once, so that a slow or silent server
+// never holds up the windows. When the page is to be opened, it is opened on `receiver`'s thread;
+// not at all once `receiver` is gone.
+void StartUpdateCheck(QObject* receiver, const QString& ownVersion, const QString& host,
+                      const UpdateCheckServices& services);
 // The same with the real network and browser.
-void RunUpdateCheck(const QString& ownVersion);
+void StartUpdateCheck(QObject* receiver, const QString& ownVersion);

@@ -255,6 +255,20 @@ bool WriteWholeFile(const QString& path, ByteView bytes) {
     return written && closed;
 }
 
+bool WriteWholeFileAtomically(const QString& path, ByteView bytes) {
+    const QByteArray native = NativePath(path);
+    const qsizetype slash = native.lastIndexOf('/');
+    QByteArray name = native.left(slash + 1) + '.' + native.mid(slash + 1) + ".XXXXXX";
+    // Made with mode 0600, which the finished file keeps.
+    Descriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (!fd.valid()) return false;
+    bool ok = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    ok = ::close(fd.release()) == 0 && ok;
+    ok = ok && ::rename(name.constData(), native.constData()) == 0;
+    if (!ok) ::unlink(name.constData());
+    return ok;
+}
+
 bool RemoveFile(const QString& path) {
     return !path.isEmpty() && ::unlink(NativePath(path).constData()) == 0;
 }

@@ -36,6 +36,10 @@ bool FileExists(const QString& path);  // true for any existing entry (file or f
 ByteBlock ReadWholeFile(const QString& path);                 // empty block when unreadable
 // Create or replace. A new file gets the mode 0666 less CreationMask(); an existing one keeps its.
 bool WriteWholeFile(const QString& path, ByteView bytes);
+// Writes `bytes` to a fresh file beside `path`, makes sure they reached the disk and only then
+// renames it to `path`: whoever opens `path` finds the old content or all of the new one, never
+// a part (a full disk or a crash leaves it as it was). On failure nothing is left behind.
+bool WriteWholeFileAtomically(const QString& path, ByteView bytes);
 bool RemoveFile(const QString& path);
 // True when the folder exists afterwards; a new one gets 0777 less CreationMask().
 bool CreateFolder(const QString& path);

@@ -29,6 +29,8 @@ using WindowMessageRoutine = std::function<int(quintptr, int, quintptr, quintptr
 int RegisterHotkey(quintptr windowHandle, int modifiers, int virtualKey);
 bool UnregisterHotkey(quintptr windowHandle, int id);
 bool HotkeyIsActive(int id);
+// Whether the key of `id` could not be grabbed because another program holds it.
+bool HotkeyHeldElsewhere(int id);
 // From now on each hotkey press registered on `windowHandle` calls `routine` with
 // (windowHandle, kHotkeyMessage, id, 0). Hooking another routine replaces the previous one.
 void HookWindowMessage(quintptr windowHandle, int message, WindowMessageRoutine routine);

@@ -18,6 +18,7 @@ struct Grab {
     xcb_keycode_t keycode = 0;
     std::uint16_t modifiers = 0;  // X modifier mask without the lock modifiers
     bool active = false;
+    bool heldElsewhere = false;  // the grab was refused because another client holds the key
 };
 
 struct X11Handles {
@@ -72,7 +73,11 @@ public:
         const unsigned long keysym = VirtualKeyToKeysym(virtualKey);
         if (x.connection && x.display && keysym) {
             grab.keycode = XKeysymToKeycode(x.display, keysym);
-            if (grab.keycode) grab.active = grabAll(x, grab, true);
+            if (grab.keycode) {
+                const GrabResult result = grabAll(x, grab, true);
+                grab.active = result == GrabResult::Done;
+                grab.heldElsewhere = result == GrabResult::HeldElsewhere;
+            }
         }
         grabs_[id] = grab;
         ensureFilter();
@@ -91,6 +96,11 @@ public:
     bool isActive(int id) const {
         const auto it = grabs_.find(id);
         return it != grabs_.end() && it->second.active;
+    }
+
+    bool isHeldElsewhere(int id) const {
+        const auto it = grabs_.find(id);
+        return it != grabs_.end() && it->second.heldElsewhere;
     }
 
     void hook(quintptr window, WindowMessageRoutine routine) {
@@ -127,13 +137,16 @@ private:
         return mask;
     }
 
+    enum class GrabResult { Done, HeldElsewhere, Failed };
+
     // Grabs (or releases) the key with every combination of CapsLock and NumLock. A grab that
     // another client holds fails with BadAccess; then nothing of this key is kept.
-    bool grabAll(const X11Handles& x, const Grab& grab, bool take) {
+    GrabResult grabAll(const X11Handles& x, const Grab& grab, bool take) {
         numLockMask_ = NumLockMask(x.display);
         const std::uint16_t locks[] = {0, XCB_MOD_MASK_LOCK, numLockMask_,
                                        static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | numLockMask_)};
         bool ok = true;
+        bool refused = false;
         for (const std::uint16_t lock : locks) {
             const std::uint16_t mods = grab.modifiers | lock;
             const xcb_void_cookie_t cookie =
@@ -142,6 +155,7 @@ private:
                      : xcb_ungrab_key_checked(x.connection, grab.keycode, x.root, mods);
             if (xcb_generic_error_t* error = xcb_request_check(x.connection, cookie)) {
                 ok = false;
+                refused = refused || error->error_code == XCB_ACCESS;
                 free(error);
             }
         }
@@ -151,7 +165,8 @@ private:
             }
             xcb_flush(x.connection);
         }
-        return ok;
+        if (ok) return GrabResult::Done;
+        return refused ? GrabResult::HeldElsewhere : GrabResult::Failed;
     }
 
     void ensureFilter() {
@@ -184,6 +199,8 @@ int RegisterHotkey(quintptr windowHandle, int modifiers, int virtualKey) {
 bool UnregisterHotkey(quintptr, int id) { return HotkeyService::instance().unregisterKey(id); }
 
 bool HotkeyIsActive(int id) { return HotkeyService::instance().isActive(id); }
+
+bool HotkeyHeldElsewhere(int id) { return HotkeyService::instance().isHeldElsewhere(id); }
 
 void HookWindowMessage(quintptr windowHandle, int message, WindowMessageRoutine routine) {
     if (message != kHotkeyMessage) return;  // the only message hooked in this program

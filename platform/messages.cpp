@@ -11,6 +11,9 @@
 #include <QSpacerItem>
 #include <QtMath>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // The window manager draws the title beside its buttons, mostly in a bold face, and shortens a
@@ -26,6 +29,17 @@ void WidenForTitle(QMessageBox& box) {
     const int title = qCeil(QFontMetricsF(bold).horizontalAdvance(box.windowTitle()) * 1.25);
     grid->addItem(new QSpacerItem(title + kTitleBarButtonsRoom, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// Test seam: when VEXCAP_MESSAGE_TRACE names a file, every message box appends its title and
+// text to it, followed by a line "--", so that the end-to-end tests can read what the user was told.
+void TraceMessage(const QString& title, const QString& text) {
+    const char* path = std::getenv("VEXCAP_MESSAGE_TRACE");
+    if (!path || !*path) return;
+    if (std::FILE* file = std::fopen(path, "ae")) {
+        std::fputs((title + QLatin1Char('\n') + text + QStringLiteral("\n--\n")).toUtf8().constData(), file);
+        std::fclose(file);
+    }
 }
 
 }  // namespace
@@ -51,6 +65,7 @@ int ShowMessage(const QString& text, int flags, const QString& title, QWidget* p
     box.setDefaultButton(ok);
     if (cancel != nullptr) box.setEscapeButton(cancel);
     WidenForTitle(box);  // last: setting the icon or the buttons lays the box out anew
+    TraceMessage(box.windowTitle(), text);
     box.exec();
     return (box.clickedButton() == ok || cancel == nullptr) ? 0 : 1;
 }

@@ -7,6 +7,7 @@ class QWidget;
 inline constexpr int kMessagePlain = 0;
 inline constexpr int kMessageError = 16;
 inline constexpr int kMessageOkCancelQuestion = 33;
+inline constexpr int kMessageWarning = 48;
 inline constexpr int kMessageInformation = 64;
 
 // Modal; returns 0 when OK was pressed (1 for Cancel). An empty title uses the program's name.

@@ -243,6 +243,30 @@ TEST_F(CommandsTest, PlayFromTheToolbarOpensOnTheMissingFolderWithoutMakingIt) {
     EXPECT_EQ(probe.ran[0], probe.answer);
 }
 
+// A chosen recording that cannot be started is not passed over in silence: the error names the
+// file and the reason.
+TEST_F(CommandsTest, PlayingAFileThatCannotStartSaysWhy) {
+    const QString data = recordingsFolder() + "/no run bit.exe";
+    QFile file(data);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("data");
+    file.close();
+    const struct {
+        QString chosen;
+        QString reason;
+    } cases[] = {{data, QStringLiteral("没有运行权限")}, {recordingsFolder() + "/gone.exe", QStringLiteral("不存在")}};
+    for (const auto& c : cases) {
+        window.setRecordingChooser([&](const QString&) { return c.chosen; });
+        MessageBoxAnswerer answerer(QMessageBox::Ok);
+        window.PlayRecording();
+        ASSERT_EQ(answerer.seen.size(), 1u) << c.chosen.toStdString();
+        EXPECT_EQ(answerer.seen[0].title, QStringLiteral("错误"));
+        EXPECT_EQ(answerer.seen[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(answerer.seen[0].text.contains(c.chosen)) << answerer.seen[0].text.toStdString();
+        EXPECT_TRUE(answerer.seen[0].text.contains(c.reason)) << answerer.seen[0].text.toStdString();
+    }
+}
+
 TEST_F(CommandsTest, PlayFromTheMenuGoesOnWhenAFileTakesTheFoldersPlace) {
     PlayProbe probe;
     probe.attach(window);

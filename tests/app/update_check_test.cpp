@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QObject>
 #include <QStringList>
+#include <QThread>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <atomic>
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "app/update_check.h"
 #include "platform/net.h"
+#include "support/test_util.h"
 
 namespace {
 ByteBlock Bytes(const char* text) { return ByteBlock(text, text + std::strlen(text)); }
@@ -23,21 +30,86 @@ TEST(UpdateCheck, OpensTheHomePageOnlyWhenTheTextDiffers) {
         bool opens;
     } cases[] = {{"2", false}, {"3", true}, {"2\n", true}, {"2 ", true}, {"", true}, {"<html>404</html>", true}};
     for (const auto& c : cases) {
-        QStringList read, opened;
-        RunUpdateCheck(QStringLiteral("2"), QStringLiteral("example.test:8080"),
-                       {[&](const QString& url) { read << url; return Bytes(c.published); },
-                        [&](const QString& url) { opened << url; return true; }});
+        QStringList read;
+        const QString page = UpdatePageToOpen(QStringLiteral("2"), QStringLiteral("example.test:8080"),
+                                              [&](const QString& url) { read << url; return Bytes(c.published); });
         EXPECT_EQ(read, QStringList{"http://example.test:8080/hvb/PIKVORN.dll"}) << c.published;
-        EXPECT_EQ(opened, c.opens ? QStringList{"http://example.test:8080/hvb"} : QStringList{}) << c.published;
+        EXPECT_EQ(page, c.opens ? QStringLiteral("http://example.test:8080/hvb") : QString()) << c.published;
     }
 }
 
 TEST(UpdateCheck, NoHostMeansNoCheck) {
     bool called = false;
-    RunUpdateCheck(QStringLiteral("2"), QString(),
-                   {[&](const QString&) { called = true; return ByteBlock{}; },
-                    [&](const QString&) { called = true; return true; }});
+    EXPECT_EQ(UpdatePageToOpen(QStringLiteral("2"), QString(), [&](const QString&) { called = true; return ByteBlock{}; }),
+              QString());
+    QObject receiver;
+    StartUpdateCheck(&receiver, QStringLiteral("2"), QString(),
+                     {[&](const QString&) { called = true; return ByteBlock{}; },
+                      [&](const QString&) { called = true; return true; }});
+    EXPECT_TRUE(receiver.children().isEmpty());
     EXPECT_FALSE(called);
+}
+
+// A read that takes its time: the caller goes on at once, and the page opens on the caller's
+// thread once the answer is known; for the same version nothing opens.
+TEST(UpdateCheck, TheReadRunsBesideTheCallerAndThePageOpensOnItsThread) {
+    for (const char* published : {"3", "2"}) {
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> reading{false};
+        std::thread::id readOn;
+        QStringList opened;
+        QThread* openedOn = nullptr;
+        QObject receiver;
+        StartUpdateCheck(&receiver, QStringLiteral("2"), QStringLiteral("example.test"),
+                         {[&, released](const QString&) {
+                              readOn = std::this_thread::get_id();
+                              reading = true;
+                              released.wait_for(std::chrono::seconds(20));
+                              return Bytes(published);
+                          },
+                          [&](const QString& url) {
+                              opened << url;
+                              openedOn = QThread::currentThread();
+                              return true;
+                          }});
+        ASSERT_TRUE(ProcessEventsUntil([&] { return reading.load(); })) << "the read never started";
+        EXPECT_TRUE(opened.isEmpty());
+        release.set_value();
+        // The check is over when its stand-in for the receiver has gone.
+        ASSERT_TRUE(ProcessEventsUntil([&] { return receiver.children().isEmpty(); })) << published;
+        EXPECT_NE(readOn, std::this_thread::get_id());
+        if (std::string(published) == "3") {
+            EXPECT_EQ(opened, QStringList{"http://example.test/hvb"});
+            EXPECT_EQ(openedOn, QThread::currentThread());
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+        }
+    }
+}
+
+// A receiver that is gone by the time the answer comes opens nothing.
+TEST(UpdateCheck, NothingOpensForAReceiverThatIsGone) {
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::weak_ptr<int> watch;
+    bool opened = false;
+    {
+        const auto threadAlive = std::make_shared<int>(0);
+        watch = threadAlive;
+        QObject receiver;
+        StartUpdateCheck(&receiver, QStringLiteral("2"), QStringLiteral("example.test"),
+                         {[released, threadAlive](const QString&) {
+                              released.wait_for(std::chrono::seconds(20));
+                              return ByteBlock{};
+                          },
+                          [&](const QString&) { return opened = true; }});
+    }
+    release.set_value();
+    // The reading thread holds the last copy of the services until it ends.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return watch.expired(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
 }
 
 // Nothing listens on port 1 of the loopback address: the read fails at once with no bytes.

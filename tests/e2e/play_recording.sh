@@ -1,9 +1,11 @@
 # "播放录象" from the toolbar and from the menu: the dialog opens in the recordings folder (the
 # menu makes the folder first when it is missing, the toolbar does not), and the chosen recording
-# runs as a program of its own in its folder and plays its frames while the recorder goes on.
+# runs as a program of its own in its folder and plays its frames while the recorder goes on; one
+# that cannot be started is reported with the reason.
 source "$VEXCAP_SOURCE_DIR/tests/e2e/main_window_lib.sh"
 source "$VEXCAP_SOURCE_DIR/tests/e2e/player_lib.sh"
 app=$(install_app)
+export VEXCAP_MESSAGE_TRACE="$WORK/messages.txt"
 recordings="$WORK/app/录象文件"
 mkdir -p "$WORK/made"
 "$TOOL" playback "$WORK/made" >/dev/null || fail "could not write the test recording"
@@ -86,4 +88,20 @@ click_toolbar "$win" "$PLAY_COLOUR"
 dialog=$(dialog_up)
 choose "rec one.exe"
 expect_playback "$recordings/rec one.exe"
+kill -0 "$pid" || fail "the recorder ended"
+
+# --- A recording that lost its run bit: an error says which file and why; the recorder goes on ---
+cp "$WORK/made/recording.exe" "$recordings/no run bit.exe"
+chmod a-x "$recordings/no run bit.exe"
+xdotool windowactivate --sync "$win"
+click_toolbar "$win" "$PLAY_COLOUR"
+dialog=$(dialog_up)
+choose "no run bit.exe"
+for _ in $(seq 1 100); do grep -q '^--$' "$WORK/messages.txt" 2>/dev/null && break; sleep 0.05; done
+message=$(cat "$WORK/messages.txt" 2>/dev/null) || true
+[[ "$message" == "错误"$'\n'"无法播放录象文件：$recordings/no run bit.exe"$'\n'*"没有运行权限"* ]] ||
+  fail "the failed start was reported as: '$message'"
+box=$(wait_active_other "$win" 10)
+xdotool key --clearmodifiers Return
+for _ in $(seq 1 100); do xwininfo -id "$box" 2>/dev/null | grep -q IsViewable || break; sleep 0.05; done
 kill -0 "$pid" || fail "the recorder ended"

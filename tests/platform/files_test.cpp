@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +63,27 @@ long long OpenFlagsOf(const QString& path) {
     }
     return -1;
 }
+
+// While it lives, no file of this process may grow past `bytes`: a disk that fills up at that
+// point (writes past it fail with EFBIG instead of ending the process).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
 
 }  // namespace
 
@@ -308,4 +331,31 @@ TEST(Files, ReadFileInPiecesGivesTheWholeFileInOrder) {
     EXPECT_FALSE(ReadFileInPieces(scratch.file("missing"), 100, [](ByteView) { return true; }));
     EXPECT_EQ(FileSize(scratch.file("f")), 10'000);
     EXPECT_EQ(FileSize(scratch.file("missing")), -1);
+}
+
+TEST(Files, AtomicWriteLeavesTheOldFileOrTheWholeNewOne) {
+    ScratchDir scratch;
+    const QString path = scratch.file("SkinH_EL.dll");
+    const ByteBlock whole = PseudoRandomBytes(20'000, 5);
+    const auto entries = [&] { return QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden); };
+
+    ASSERT_TRUE(WriteWholeFileAtomically(path, whole));
+    EXPECT_TRUE(ReadWholeFile(path) == whole);
+    EXPECT_EQ(entries(), QStringList{"SkinH_EL.dll"});
+
+    // A disk that fills up part way: the file keeps its old content and no scratch copy stays.
+    const ByteBlock larger = PseudoRandomBytes(40'000, 6);
+    {
+        FileSizeLimit full(30'000);
+        EXPECT_FALSE(WriteWholeFileAtomically(path, larger));
+        EXPECT_FALSE(WriteWholeFileAtomically(scratch.file("new.dll"), larger));
+    }
+    EXPECT_TRUE(ReadWholeFile(path) == whole);
+    EXPECT_EQ(entries(), QStringList{"SkinH_EL.dll"}) << "no cut file, no scratch file";
+
+    ASSERT_TRUE(WriteWholeFileAtomically(path, larger));
+    EXPECT_TRUE(ReadWholeFile(path) == larger);
+    EXPECT_EQ(ModeOf(path) & 077, 0u) << "the scratch file is private until it is complete";
+    EXPECT_FALSE(WriteWholeFileAtomically(scratch.file("no/such/folder/x"), whole));
+    EXPECT_EQ(entries(), QStringList{"SkinH_EL.dll"});
 }

@@ -5,6 +5,8 @@
 #include <QLibrary>
 #include <QPalette>
 
+#include "platform/files.h"
+#include "platform/library.h"
 #include "skin/embedded_skins.h"
 #include "skin/skin_format.h"
 #include "support/test_util.h"
@@ -111,4 +113,45 @@ TEST(EmbeddedSkins, CarriedEngineAttachesASkinFromMemory) {
         EXPECT_EQ(QApplication::palette().color(role).rgba(), argb) << role;
     }
     EXPECT_FALSE(qApp->styleSheet().isEmpty());
+}
+
+// Only a file that is byte for byte the carried engine is loaded; any other content (a copy cut
+// by a full disk, a flipped byte, a file that is no library) is refused before the loader
+// sees it, so that it cannot end the program.
+TEST(EmbeddedSkins, OnlyTheCarriedEngineIsLoaded) {
+    ScratchDir dir;
+    const ByteView image = SkinEngineImage();
+    const ByteBlock whole(image.begin(), image.end());
+    const auto cut = [&](std::size_t length) { return ByteBlock(whole.begin(), whole.begin() + length); };
+    const auto flipped = [&](std::size_t at) {
+        ByteBlock bytes = whole;
+        bytes[at] ^= 0x5a;
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        ByteBlock bytes;
+    } refused[] = {
+        {"empty", {}},
+        {"cut to 1000 bytes", cut(1000)},
+        {"cut to half", cut(whole.size() / 2)},
+        {"one byte short", cut(whole.size() - 1)},
+        {"a byte flipped in the header", flipped(20)},
+        {"a byte flipped in the middle", flipped(whole.size() / 2)},
+        {"a byte flipped at the end", flipped(whole.size() - 1)},
+        {"one byte more", [&] { ByteBlock b = whole; b.push_back(0); return b; }()},
+        {"not a library", ByteBlock(whole.size(), 'x')},
+    };
+    for (const auto& c : refused) {
+        const QString path = dir.file(QStringLiteral("%1.dll").arg(c.what));
+        ASSERT_TRUE(WriteWholeFile(path, c.bytes));
+        EXPECT_EQ(LoadCarriedLibrarySymbol(path, image, "SkinH_AttachRes"), nullptr) << c.what;
+    }
+    EXPECT_EQ(LoadCarriedLibrarySymbol(dir.file("missing.dll"), image, "SkinH_AttachRes"), nullptr);
+    EXPECT_EQ(LoadCarriedLibrarySymbol(dir.path(), image, "SkinH_AttachRes"), nullptr) << "a folder";
+
+    const QString path = dir.file("SkinH_EL.dll");
+    ASSERT_TRUE(WriteWholeFile(path, whole));
+    EXPECT_NE(LoadCarriedLibrarySymbol(path, image, "SkinH_AttachRes"), nullptr);
+    EXPECT_EQ(LoadCarriedLibrarySymbol(path, image, "NoSuchFunction"), nullptr);
 }
