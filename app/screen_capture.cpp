@@ -63,11 +63,18 @@ void ScreenCapture::setScrollRanges() {
 
 void ScreenCapture::ShotTakenSignal() { emit shotTaken(); }
 
+void ScreenCapture::reportSave(const SaveOutcome& outcome) {
+    // Over the main window when it shows; a minimised one would hide the message with it.
+    QWidget* main = view_.mainWindow;
+    const bool shown = main && main->isVisible() && !main->isMinimized();
+    saveReports_.report(outcome, shown ? main : nullptr);
+}
+
 void ScreenCapture::CaptureFullScreen() {
     Canvas& shot = *view_.shotCanvas;
     // 1-2. The main window leaves the screen first.
     view_.mainWindow->setVisible(false);
-    FlushWindowRequests();
+    SettleWindows();
     SleepMs(kSettleMs);
     // 3-4.
     resetScrollPositions();
@@ -80,14 +87,14 @@ void ScreenCapture::CaptureFullScreen() {
     setScrollRanges();
     ShotTakenSignal();
     view_.mainWindow->setVisible(true);
-    AutoSaveShot(shot, view_.mainWindow, view_.programFolder);
+    reportSave(AutoSaveShot(shot, view_.mainWindow, view_.programFolder));
 }
 
 void ScreenCapture::CaptureForegroundWindow() {
     Canvas& shot = *view_.shotCanvas;
     // 1-2. Whoever minimised a window before the call gets it off the screen meanwhile.
     QRect rect;
-    FlushWindowRequests();
+    SettleWindows();
     SleepMs(kSettleMs);
     // 3-4.
     resetScrollPositions();
@@ -106,7 +113,7 @@ void ScreenCapture::CaptureForegroundWindow() {
     // 12-14.
     setScrollRanges();
     ShotTakenSignal();
-    AutoSaveShot(shot, view_.mainWindow, view_.programFolder);
+    reportSave(AutoSaveShot(shot, view_.mainWindow, view_.programFolder));
 }
 
 void ScreenCapture::BeginRegionCapture() {
@@ -114,7 +121,9 @@ void ScreenCapture::BeginRegionCapture() {
     resetScrollPositions();
     if (!isOverlayLoaded()) loadOverlay(nullptr);
     // 3-5. The screen frozen as it is now, the main window included, with a cross pointer.
+    // Our own windows first show what a menu that has just closed uncovered.
     OverlayCanvas& canvas = *overlay_->canvas();
+    SettleWindows();
     canvas.setBackgroundPicture(ScreenSnapshot());
     overlay_->show();
     overlay_->raise();
@@ -132,15 +141,18 @@ void ScreenCapture::OnRegionDragStart(int x, int y) {
 void ScreenCapture::OnRegionDragMove(int x, int y) {
     if (!isOverlayLoaded()) return;
     OverlayCanvas& canvas = *overlay_->canvas();
-    // 1. The snapshot alone again.
+    // 1. The snapshot alone again: only where the last outline was.
     ClearCanvas(canvas);
-    overlay_->repaint();
     // 2. The outline from the press point to here, while the button is down.
     GlobalState& g = Globals();
-    if (g.isDragging != 1) return;
-    g.dragEndX = x;
-    g.dragEndY = y;
-    DrawRectangle(canvas, g.dragStartX, g.dragStartY, x, y);
+    if (g.isDragging == 1) {
+        g.dragEndX = x;
+        g.dragEndY = y;
+        DrawRectangle(canvas, g.dragStartX, g.dragStartY, x, y);
+    }
+    // On the screen at once, the old outline's place and the new one's alone: a repaint of the
+    // whole screen on every move would make the outline lag behind the pointer.
+    canvas.refresh();
 }
 
 void ScreenCapture::OnRegionDragEnd(int x, int y) {
@@ -163,9 +175,10 @@ void ScreenCapture::OnRegionDragEnd(int x, int y) {
     overlay_->setVisible(false);
     overlay_->canvas()->unsetCursor();
     setScrollRanges();
-    AutoSaveShot(shot, view_.mainWindow, view_.programFolder);
+    const SaveOutcome saved = AutoSaveShot(shot, view_.mainWindow, view_.programFolder);
     unloadOverlay();
     ShotTakenSignal();
+    reportSave(saved);
 }
 
 void ScreenCapture::CancelRegionCapture() {

@@ -23,6 +23,12 @@ bool MakePrivateFolder(const QString& path);
 bool FileExists(const QString& path);  // true for any existing entry (file or folder)
 ByteBlock ReadWholeFile(const QString& path);                 // empty block when unreadable
 bool WriteWholeFile(const QString& path, ByteView bytes);     // create or replace
+
+// Why a file could not be written, in the terms a user can act on.
+enum class FileError { None, NoFolder, NotAllowed, DiskFull, Other };
+// The reason the last WriteWholeFile of this thread failed; None after one that succeeded.
+// The picture converters write their files through WriteWholeFile too.
+FileError LastWriteError();
 bool RemoveFile(const QString& path);
 bool CreateFolder(const QString& path);  // true when the folder exists afterwards
 // 2 = hidden. Linux has no hidden attribute (and renaming to a dot name would move the
