@@ -48,6 +48,9 @@ CaptureOverlay::CaptureOverlay(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("CaptureOverlay"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // A region is chosen whatever other window of the program is open: one of them being modal
+    // must not leave the shown overlay blocked, a frozen screen that ignores the mouse.
+    setWindowModality(Qt::ApplicationModal);
     canvas_ = new OverlayCanvas(this);
     OnCaptureOverlayCreated();
 }

@@ -79,11 +79,13 @@ constexpr int kImageEditorButton = 10;
 constexpr int kAboutButton = 14;
 constexpr int kExitButton = 15;
 
-// One menu item; an entry without a name is a separator line.
+// One menu item; an entry without a name is a separator line. A shot waits until the menu has
+// gone from the screen and the window has repainted what it covered.
 struct MenuItemEntry {
     const char* name;
     const char* caption;
     void (MainWindow::*handler)();
+    bool afterMenuCloses = false;
 };
 
 struct MenuEntry {
@@ -98,9 +100,9 @@ const MenuEntry kMenus[] = {
      {{"StartRecordingItem", "开始录象", &MainWindow::OnStartRecordingMenu},
       {"PlayRecordingItem", "播放录象", &MainWindow::PlayRecording},
       {nullptr, nullptr, nullptr},
-      {"FullScreenShotItem", "全屏截图", &MainWindow::OnFullScreenShotMenu},
-      {"WindowShotItem", "窗口截图", &MainWindow::OnWindowShotMenu},
-      {"RegionShotItem", "选取截图", &MainWindow::OnRegionShotMenu},
+      {"FullScreenShotItem", "全屏截图", &MainWindow::OnFullScreenShotMenu, true},
+      {"WindowShotItem", "窗口截图", &MainWindow::OnWindowShotMenu, true},
+      {"RegionShotItem", "选取截图", &MainWindow::OnRegionShotMenu, true},
       {nullptr, nullptr, nullptr},
       {"ExitItem", "退出程序", &MainWindow::ExitProgram}}},
     {"PictureMenu",
@@ -169,7 +171,8 @@ void MainWindow::createMenus() {
             }
             QAction* action = menu->addAction(QString::fromUtf8(item.caption));
             action->setObjectName(item.name);
-            connect(action, &QAction::triggered, this, [this, handler = item.handler] { (this->*handler)(); });
+            connect(action, &QAction::triggered, this, [this, handler = item.handler] { (this->*handler)(); },
+                    item.afterMenuCloses ? Qt::QueuedConnection : Qt::AutoConnection);
         }
     }
 }

@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,8 @@
 
 #include "app/save_options.h"
 #include "platform/text_fit.h"
+#include "platform/messages.h"
+#include "platform/text.h"
 #include "platform/windows.h"
 
 namespace {
@@ -218,20 +222,36 @@ void OptionsWindow::OnJpegFormatClicked() {
 }
 
 void OptionsWindow::BrowseSaveFolder() {
-    // Whatever comes back is shown: choosing nothing empties the box.
-    saveFolderBox_->setText(QFileDialog::getExistingDirectory(this, QStringLiteral("保存目录")));
+    // Opens on the folder in the box (or the nearest one above it that exists). Whatever comes
+    // back is shown: choosing nothing empties the box.
+    QString start = saveFolderBox_->text().trimmed();
+    while (!start.isEmpty() && !QFileInfo(start).isDir()) {
+        const QString parent = QFileInfo(QDir::cleanPath(start)).path();
+        start = parent == QDir::cleanPath(start) ? QString() : parent;
+    }
+    saveFolderBox_->setText(QFileDialog::getExistingDirectory(this, QStringLiteral("保存目录"), start));
 }
 
 void OptionsWindow::WriteSaveOptions() {
     const SaveOptions options(programFolder_);
-    if (autoSaveRadio_->isChecked()) {
-        options.write(kSaveMethodKey, kAutoSaveMethod);
-        options.write(kSavePathKey, saveFolderBox_->text());
-        options.write(kSaveModeKey, bmpFormatRadio_->isChecked() ? kBmpMode : kJpegMode);
-    } else {
-        options.write(kSaveMethodKey, QString());
-        options.write(kSavePathKey, options.shotsFolderText());
-        options.write(kSaveModeKey, kJpegMode);
+    const bool automatic = autoSaveRadio_->isChecked();
+    const QString path = automatic ? saveFolderBox_->text() : options.shotsFolderText();
+    // "config.ini" holds GBK text: a folder whose name GBK cannot spell would be dropped, and
+    // the shots would go elsewhere without a word.
+    const bool pathStorable = ToGbkExact(path).has_value();
+    if (automatic && !pathStorable) {
+        ShowMessage(QStringLiteral("选项没有保存：保存目录“%1”含有配置文件无法保存的字符。\n请选择其他文件夹。").arg(path),
+                    kMessageError, QStringLiteral("错误"), this);
+        return;
+    }
+    bool written = options.write(kSaveMethodKey, automatic ? kAutoSaveMethod : QString());
+    // By hand, Path is never read: a program folder GBK cannot spell is no reason to refuse.
+    written = (options.write(kSavePathKey, path) || !pathStorable) && written;
+    written = options.write(kSaveModeKey, automatic && bmpFormatRadio_->isChecked() ? kBmpMode : kJpegMode) && written;
+    if (!written) {
+        ShowMessage(QStringLiteral("选项没有保存：无法写入配置文件。\n\n%1").arg(QDir::toNativeSeparators(options.file())),
+                    kMessageError, QStringLiteral("错误"), this);
+        return;
     }
     close();
 }

@@ -26,6 +26,6 @@ QString SaveOptions::read(const QString& key) const {
     return ReadIniValue(file(), kSaveSection, key, QString());
 }
 
-void SaveOptions::write(const QString& key, const QString& value) const {
-    WriteIniValue(file(), kSaveSection, key, value);
+bool SaveOptions::write(const QString& key, const QString& value) const {
+    return WriteIniValue(file(), kSaveSection, key, value);
 }

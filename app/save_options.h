@@ -26,7 +26,8 @@ public:
     const QString& programFolder() const { return programFolder_; }
 
     QString read(const QString& key) const;  // empty when missing
-    void write(const QString& key, const QString& value) const;
+    // False when the value could not be stored (see WriteIniValue).
+    bool write(const QString& key, const QString& value) const;
 
 private:
     QString programFolder_;

@@ -63,11 +63,18 @@ void ScreenCapture::setScrollRanges() {
 
 void ScreenCapture::ShotTakenSignal() { emit shotTaken(); }
 
+void ScreenCapture::reportSave(const SaveOutcome& outcome) {
+    // Over the main window when it shows; a minimised one would hide the message with it.
+    QWidget* main = view_.mainWindow;
+    const bool shown = main && main->isVisible() && !main->isMinimized();
+    saveReports_.report(outcome, shown ? main : nullptr);
+}
+
 void ScreenCapture::CaptureFullScreen() {
     Canvas& shot = *view_.shotCanvas;
     // The main window leaves the screen first.
     view_.mainWindow->setVisible(false);
-    FlushWindowRequests();
+    SettleWindows();
     SleepMs(kSettleMs);
     resetScrollPositions();
     if (!isOverlayLoaded()) loadOverlay(view_.mainWindow);
@@ -78,14 +85,14 @@ void ScreenCapture::CaptureFullScreen() {
     setScrollRanges();
     ShotTakenSignal();
     view_.mainWindow->setVisible(true);
-    AutoSaveShot(shot, view_.mainWindow, view_.programFolder);
+    reportSave(AutoSaveShot(shot, view_.mainWindow, view_.programFolder));
 }
 
 void ScreenCapture::CaptureForegroundWindow() {
     Canvas& shot = *view_.shotCanvas;
     // Whoever minimised a window before the call gets it off the screen meanwhile.
     QRect rect;
-    FlushWindowRequests();
+    SettleWindows();
     SleepMs(kSettleMs);
     resetScrollPositions();
     if (!isOverlayLoaded()) loadOverlay(nullptr);
@@ -102,14 +109,16 @@ void ScreenCapture::CaptureForegroundWindow() {
     unloadOverlay();
     setScrollRanges();
     ShotTakenSignal();
-    AutoSaveShot(shot, view_.mainWindow, view_.programFolder);
+    reportSave(AutoSaveShot(shot, view_.mainWindow, view_.programFolder));
 }
 
 void ScreenCapture::BeginRegionCapture() {
     resetScrollPositions();
     if (!isOverlayLoaded()) loadOverlay(nullptr);
     // The screen frozen as it is now, the main window included, with a cross pointer.
+    // Our own windows first show what a menu that has just closed uncovered.
     OverlayCanvas& canvas = *overlay_->canvas();
+    SettleWindows();
     canvas.setBackgroundPicture(ScreenSnapshot());
     overlay_->show();
     overlay_->raise();
@@ -127,13 +136,14 @@ void ScreenCapture::OnRegionDragStart(int x, int y) {
 void ScreenCapture::OnRegionDragMove(int x, int y) {
     if (!isOverlayLoaded()) return;
     OverlayCanvas& canvas = *overlay_->canvas();
-    // The snapshot alone again.
+    // The snapshot alone again: only where the last outline was.
     ClearCanvas(canvas);
-    overlay_->repaint();
     // The outline from the press point to here, while the button is down.
     GlobalState& g = Globals();
-    if (g.isDragging != 1) return;
-    DrawRectangle(canvas, g.dragStartX, g.dragStartY, x, y);
+    if (g.isDragging == 1) DrawRectangle(canvas, g.dragStartX, g.dragStartY, x, y);
+    // On the screen at once, the old outline's place and the new one's alone: a repaint of the
+    // whole screen on every move would make the outline lag behind the pointer.
+    canvas.refresh();
 }
 
 void ScreenCapture::OnRegionDragEnd(int x, int y) {
@@ -154,9 +164,10 @@ void ScreenCapture::OnRegionDragEnd(int x, int y) {
     overlay_->setVisible(false);
     overlay_->canvas()->unsetCursor();
     setScrollRanges();
-    AutoSaveShot(shot, view_.mainWindow, view_.programFolder);
+    const SaveOutcome saved = AutoSaveShot(shot, view_.mainWindow, view_.programFolder);
     unloadOverlay();
     ShotTakenSignal();
+    reportSave(saved);
 }
 
 void ScreenCapture::CancelRegionCapture() {

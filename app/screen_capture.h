@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/capture_overlay.h"
+#include "app/picture_saving.h"
 #include "platform/files.h"
 
 class Canvas;
@@ -64,7 +65,10 @@ private:
     void resetScrollPositions();
     void setScrollRanges();
     void ShotTakenSignal();
+    // Tells about a failed automatic save, once the shot is complete.
+    void reportSave(const SaveOutcome& outcome);
 
     ShotView view_;
     QPointer<CaptureOverlay> overlay_;
+    AutoSaveReporter saveReports_;
 };

@@ -108,6 +108,8 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent) {
 void Canvas::fitToSize() const {
     const QSize size = this->size().expandedTo({0, 0});
     if (image_.size() == size && !image_.isNull()) return;
+    // The kept pixels and the new area need not match the background any more.
+    drawn_ = QRect(QPoint(0, 0), size);
     if (size.isEmpty()) {
         image_ = QImage();
         return;
@@ -115,20 +117,48 @@ void Canvas::fitToSize() const {
     image_ = Resized(image_, size, fill_);
 }
 
-void Canvas::composeBackground() const {
+void Canvas::composeBackground(const QRegion& area) const {
     fitToSize();
     if (image_.isNull()) return;
-    image_.fill(fill_);
-    if (background_.isNull()) return;
-    const QImage shown = backgroundMode_ == BackgroundMode::Stretch
-                             ? ScaledTo(background_, image_.size(), false)
-                             : background_;
-    Blit(image_, {0, 0}, shown, {}, {}, DrawMode::Copy);
+    const QRegion inside = area.intersected(image_.rect());
+    if (backgroundMode_ == BackgroundMode::Stretch || inside == QRegion(image_.rect())) {
+        image_.fill(fill_);
+        if (!background_.isNull()) {
+            const QImage shown = backgroundMode_ == BackgroundMode::Stretch
+                                     ? ScaledTo(background_, image_.size(), false)
+                                     : background_;
+            Blit(image_, {0, 0}, shown, {}, {}, DrawMode::Copy);
+        }
+    } else {
+        // Only the given part, from the background at its own size: the white beyond it.
+        for (const QRect& part : inside) {
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                std::uint8_t* to = image_.scanLine(y) + std::size_t(part.left()) * 3;
+                const QRect row(part.left(), y, part.width(), 1);
+                const QRect fromBackground = row.intersected(background_.rect());
+                const std::uint8_t fill[3] = {std::uint8_t(fill_.blue()), std::uint8_t(fill_.green()),
+                                              std::uint8_t(fill_.red())};
+                for (int x = 0; x < part.width(); ++x) std::memcpy(to + 3 * x, fill, 3);
+                if (fromBackground.isEmpty()) continue;
+                std::memcpy(image_.scanLine(y) + std::size_t(fromBackground.left()) * 3,
+                            background_.constScanLine(y) + std::size_t(fromBackground.left()) * 3,
+                            std::size_t(fromBackground.width()) * 3);
+            }
+        }
+    }
+    drawn_ -= inside;
 }
 
-void Canvas::changed(const QRect& area) {
+void Canvas::repainted(const QRegion& area) {
     if (area.isEmpty()) return;
-    stale_ |= area;
+    stale_ += area;
+    update(area);
+}
+
+void Canvas::changed(const QRegion& area) {
+    if (area.isEmpty()) return;
+    drawn_ += area;
+    stale_ += area;
     update(area);
 }
 
@@ -145,8 +175,8 @@ void Canvas::setBackgroundImage(const QImage& image) {
     background_ = image.isNull() || image.format() == QImage::Format_BGR888
                       ? image
                       : image.convertToFormat(QImage::Format_BGR888);
-    composeBackground();
-    changed(rect());
+    composeBackground(rect());
+    repainted(rect());
 }
 
 void Canvas::setImage(const QImage& image) {
@@ -217,13 +247,27 @@ void Canvas::drawRectangle(int x1, int y1, int x2, int y2) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(outline));
     painter.end();
-    const int margin = int(pen_.widthF()) + 2;
-    changed(outline.adjusted(-margin, -margin, margin, margin));
+    // Only the four sides change: a large outline must not cost a repaint of all it encloses.
+    const int m = int(pen_.widthF()) + 2;
+    const QPoint topLeft = outline.topLeft();
+    const QPoint bottomRight = topLeft + QPoint(outline.width(), outline.height());
+    QRegion sides(QRect(topLeft - QPoint(m, m), QPoint(bottomRight.x() + m, topLeft.y() + m)));
+    sides += QRect(QPoint(topLeft.x() - m, bottomRight.y() - m), bottomRight + QPoint(m, m));
+    sides += QRect(topLeft - QPoint(m, m), QPoint(topLeft.x() + m, bottomRight.y() + m));
+    sides += QRect(QPoint(bottomRight.x() - m, topLeft.y() - m), bottomRight + QPoint(m, m));
+    changed(sides);
 }
 
 void Canvas::clear() {
-    composeBackground();
-    changed(rect());
+    // Only what was drawn since the background last showed alone goes back to it.
+    fitToSize();
+    const QRegion drawn = drawn_;
+    composeBackground(drawn);
+    repainted(drawn);
+}
+
+void Canvas::refresh() {
+    if (!stale_.isEmpty()) repaint(stale_);
 }
 
 QImage Canvas::copyArea(const QRect& area) const {
@@ -249,17 +293,17 @@ void Canvas::paintEvent(QPaintEvent* event) {
         shown_ = QImage(image_.size(), QImage::Format_RGB32);
         stale_ = image_.rect();
     }
-    const QRect refresh = stale_.intersected(image_.rect());
-    if (!refresh.isEmpty()) {
+    for (const QRect& refresh : stale_.intersected(image_.rect())) {
         for (int y = refresh.top(); y <= refresh.bottom(); ++y) {
             ExpandBgrToXrgb(image_.constScanLine(y) + std::size_t(refresh.left()) * 3,
                             reinterpret_cast<std::uint32_t*>(shown_.scanLine(y)) + refresh.left(), refresh.width());
         }
     }
-    stale_ = QRect();
+    stale_ = QRegion();
     QPainter painter(this);
-    const QRect area = event->rect().intersected(image_.rect());
-    painter.drawImage(area.topLeft(), shown_, area);
+    for (const QRect& area : event->region().intersected(image_.rect())) {
+        painter.drawImage(area.topLeft(), shown_, area);
+    }
 }
 
 void Canvas::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPen>
+#include <QRegion>
 #include <QWidget>
 #include <optional>
 
@@ -45,6 +46,8 @@ public:
     void drawRectangle(int x1, int y1, int x2, int y2);  // outline with the canvas's pen
     void setPen(const QPen& pen) { pen_ = pen; }
     void clear();  // wipes the drawing; the background shows again
+    // Paints at once what has changed since the last paint (and nothing else).
+    void refresh();
 
     // Pixels of the rectangle as the canvas shows them; parts outside the canvas are black.
     // Overridden by canvases whose pixels come from elsewhere (the capture overlay).
@@ -59,15 +62,21 @@ private:
     // The widget may be resized while hidden (no resize event then): every access brings the
     // pixels to the widget's current size first.
     void fitToSize() const;
-    void composeBackground() const;
-    void changed(const QRect& area);
+    // The background (or the fill colour) again within `area`.
+    void composeBackground(const QRegion& area) const;
+    // `area` was drawn over (changed) or shows the background again (repainted); both are
+    // painted next time.
+    void changed(const QRegion& area);
+    void repainted(const QRegion& area);
 
     mutable QImage image_;  // what the canvas shows
     QImage background_;     // what ClearCanvas shows again, at its own size
     // image_ as 32-bit pixels, which the window system paints without converting; the
     // changed part is brought up to date when painting.
     QImage shown_;
-    QRect stale_;
+    QRegion stale_;
+    // Where image_ may differ from the background: what ClearCanvas has to restore.
+    mutable QRegion drawn_;
     BackgroundMode backgroundMode_ = BackgroundMode::TopLeft;
     QPen pen_;
     QColor fill_ = Qt::white;

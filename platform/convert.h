@@ -3,6 +3,7 @@
 // in its format. They return false when the source cannot be read or the target cannot be
 // written (a missing target is then left missing; an existing one may have been replaced).
 // Paths are Unicode; the file names are never interpreted by the converter library.
+// Every colour format is written with three channels, also for a picture that is all grey.
 #include <QString>
 
 // Baseline or progressive JPEG at `quality` (1-100). `optimizeCoding` computes optimal Huffman
@@ -20,7 +21,7 @@ bool ConvertBmpToPgm(const QString& source, const QString& target, bool binary);
 bool ConvertBmpToPbm(const QString& source, const QString& target);
 // 24-bit PCX (three planes).
 bool ConvertBmpToPcx(const QString& source, const QString& target);
-// Apple PICT (version 2), written under the name given (such files are named ".pics").
+// Apple PICT (version 2) at 72 dpi, written under the name given (such files are named ".pics").
 bool ConvertBmpToPics(const QString& source, const QString& target);
 // SGI image file.
 bool ConvertBmpToSgi(const QString& source, const QString& target);

@@ -4,6 +4,8 @@
 #include "platform/convert.h"
 #include "platform/files.h"
 
+#include "platform/files.h"
+
 #include <Magick++.h>
 
 #include <QFile>
@@ -31,24 +33,35 @@ bool ReadBmp(const QString& source, Magick::Image& image) {
     return image.columns() > 0 && image.rows() > 0;
 }
 
+// Through WriteWholeFile, so that LastWriteError tells why a target could not be written.
 bool WriteBytes(const QString& target, const void* data, std::size_t size) {
     return WriteWholeFile(target, ByteView(static_cast<const std::uint8_t*>(data), size));
 }
 
+enum class Channels { Rgb, Grey };
+
 // Reads `source`, lets `prepare` set the image up for its format, and writes it as `magick`.
-// No exception leaves this function.
+// Colour formats keep three channels even for a picture that holds only grey pixels (left to
+// itself the library writes those as one-channel JPEG, TIFF and SGI files). `finish` may mend
+// the written bytes. No exception leaves this function.
 bool Convert(const QString& source, const QString& target, const char* magick,
-             const std::function<void(Magick::Image&)>& prepare = {}) {
+             const std::function<void(Magick::Image&)>& prepare = {}, Channels channels = Channels::Rgb,
+             const std::function<void(unsigned char*, std::size_t)>& finish = {}) {
     try {
         EnsureMagickInitialized();
         Magick::Image image;
         if (!ReadBmp(source, image)) return false;
         image.depth(8);
+        if (channels == Channels::Rgb) image.type(Magick::TrueColorType);
         if (prepare) prepare(image);
         Magick::Blob out;
         image.write(&out, magick);
         if (out.length() == 0) return false;
-        return WriteBytes(target, out.data(), out.length());
+        if (!finish) return WriteBytes(target, out.data(), out.length());
+        std::vector<unsigned char> bytes(static_cast<const unsigned char*>(out.data()),
+                                         static_cast<const unsigned char*>(out.data()) + out.length());
+        finish(bytes.data(), bytes.size());
+        return WriteBytes(target, bytes.data(), bytes.size());
     } catch (const std::exception&) {
         return false;
     } catch (...) {
@@ -103,9 +116,12 @@ bool ConvertBmpToPpm(const QString& source, const QString& target, bool binary) 
 }
 
 bool ConvertBmpToPgm(const QString& source, const QString& target, bool binary) {
-    return Convert(source, target, "PGM", [&](Magick::Image& image) {
-        image.compressType(binary ? Magick::UndefinedCompression : Magick::NoCompression);
-    });
+    return Convert(
+        source, target, "PGM",
+        [&](Magick::Image& image) {
+            image.compressType(binary ? Magick::UndefinedCompression : Magick::NoCompression);
+        },
+        Channels::Grey);
 }
 
 bool ConvertBmpToPbm(const QString& source, const QString& target) {
@@ -147,7 +163,23 @@ bool ConvertBmpToPcx(const QString& source, const QString& target) {
 }
 
 bool ConvertBmpToPics(const QString& source, const QString& target) {
-    return Convert(source, target, "PICT");
+    // Readers take the resolution for the picture's physical size: the usual 72 dpi rather than
+    // the 0 that a BMP without one gives. The library leaves the picture size field (the low
+    // 16 bits of the length after the 512-byte file header) at a stale value; it is set here.
+    return Convert(
+        source, target, "PICT",
+        [](Magick::Image& image) {
+            image.resolutionUnits(Magick::PixelsPerInchResolution);
+            image.density(Magick::Geometry(72, 72));
+        },
+        Channels::Rgb,
+        [](unsigned char* bytes, std::size_t size) {
+            constexpr std::size_t kFileHeader = 512;
+            if (size < kFileHeader + 2) return;
+            const std::size_t picture = (size - kFileHeader) & 0xFFFFu;
+            bytes[kFileHeader] = static_cast<unsigned char>(picture >> 8);
+            bytes[kFileHeader + 1] = static_cast<unsigned char>(picture & 0xFFu);
+        });
 }
 
 bool ConvertBmpToSgi(const QString& source, const QString& target) {

@@ -41,6 +41,7 @@ bool WriteAll(int fd, ByteView bytes) {
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;  // no progress on a regular file: nothing more fits
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
@@ -247,13 +248,41 @@ ByteBlock ReadWholeFile(const QString& path) {
     return bytes;
 }
 
+namespace {
+
+thread_local FileError lastWriteError = FileError::None;
+
+FileError FileErrorOf(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return FileError::NoFolder;
+    case EACCES:
+    case EPERM:
+    case EROFS: return FileError::NotAllowed;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return FileError::DiskFull;
+    default: return FileError::Other;
+    }
+}
+
+bool WriteFailed() {
+    lastWriteError = FileErrorOf(errno);
+    return false;
+}
+
+}  // namespace
+
 bool WriteWholeFile(const QString& path, ByteView bytes) {
     Descriptor fd(CreateOrTruncate(NativePath(path)));
-    if (!fd.valid()) return false;
-    const bool written = WriteAll(fd.get(), bytes);
-    const bool closed = ::close(fd.release()) == 0;  // NFS and full disks report here
-    return written && closed;
+    if (!fd.valid()) return WriteFailed();
+    if (!WriteAll(fd.get(), bytes)) return WriteFailed();
+    if (::close(fd.release()) != 0) return WriteFailed();  // NFS and full disks report here
+    lastWriteError = FileError::None;
+    return true;
 }
+
+FileError LastWriteError() { return lastWriteError; }
 
 bool WriteWholeFileAtomically(const QString& path, ByteView bytes) {
     const QByteArray native = NativePath(path);

@@ -40,6 +40,13 @@ bool WriteWholeFile(const QString& path, ByteView bytes);
 // renames it to `path`: whoever opens `path` finds the old content or all of the new one, never
 // a part (a full disk or a crash leaves it as it was). On failure nothing is left behind.
 bool WriteWholeFileAtomically(const QString& path, ByteView bytes);
+
+// Why a file could not be written, in the terms a user can act on.
+enum class FileError { None, NoFolder, NotAllowed, DiskFull, Other };
+// The reason the last WriteWholeFile of this thread failed; None after one that succeeded.
+// The picture converters write their files through WriteWholeFile too.
+FileError LastWriteError();
+
 bool RemoveFile(const QString& path);
 // True when the folder exists afterwards; a new one gets 0777 less CreationMask().
 bool CreateFolder(const QString& path);

@@ -24,3 +24,8 @@ bool SetWindowClass(QWidget& window, const QString& className);
 // Sends the window requests made so far (hide, minimise, ...) to the display at once, for a
 // caller that is about to block the user-interface thread while they take effect.
 void FlushWindowRequests();
+
+// Carries out the window requests made so far and waits until the display has: what was hidden
+// (a menu that has just closed, say) is off the screen, and this program's windows show what it
+// uncovered, repainted at once rather than when the display asks for it.
+void SettleWindows();

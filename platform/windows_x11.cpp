@@ -2,6 +2,7 @@
 // application's own xcb connection.
 #include "platform/windows.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
@@ -148,4 +149,15 @@ bool SetWindowClass(QWidget& window, const QString& className) {
 
 void FlushWindowRequests() {
     if (xcb_connection_t* c = Connection()) xcb_flush(c);
+}
+
+void SettleWindows() {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    // Painted and sent on the same connection as the hide requests, so after them.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && !window->isMinimized()) window->repaint();
+    }
+    // A round trip: the server has carried out everything sent before it.
+    Reply<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }

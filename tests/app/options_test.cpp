@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTextDocument>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -238,6 +239,77 @@ TEST_F(OptionsTest, BrowsingPutsTheAnswerInTheBoxEvenWhenCancelled) {
     EXPECT_EQ(saved("Method"), "auto");
     EXPECT_EQ(saved("Path"), "");  // nothing is validated
     EXPECT_EQ(saved("Mode"), "bmp");
+}
+
+TEST_F(OptionsTest, BrowsingOpensOnTheFolderInTheBox) {
+    QWidget owner;
+    QPointer<OptionsWindow> w = new OptionsWindow(&owner, program_);
+    w->autoSaveRadio()->click();
+    const QString picked = dir_.file("picked");
+    QDir().mkpath(picked + "/inner");
+    struct Case {
+        QString box;
+        QString opensIn;
+    };
+    const Case cases[] = {
+        {picked + "/inner", picked + "/inner"},
+        {picked + "/inner/", picked + "/inner"},
+        {picked + "/gone/deeper", picked},  // the nearest folder that exists
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        w->saveFolderBox()->setText(c.box);
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        w->browseButton()->click();
+        EXPECT_EQ(QDir(shown).canonicalPath(), QDir(c.opensIn).canonicalPath());
+    }
+    delete w;
+}
+
+TEST_F(OptionsTest, AFolderTheSettingsCannotHoldIsRefusedWithAMessage) {
+    writeConfig("", defaultFolder_, "jpg");
+    const QByteArray before = configBytes();
+    QWidget owner;
+    owner.show();
+    QPointer<OptionsWindow> w = new OptionsWindow(&owner, program_);
+    w->show();
+    w->autoSaveRadio()->click();
+    w->bmpFormatRadio()->click();
+    w->saveFolderBox()->setText(QStringLiteral("/tmp/x/Fotos_ä"));
+    {
+        MessageBoxAnswerer boxes(QMessageBox::Ok);
+        w->saveButton()->click();
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_TRUE(boxes.seen[0].text.contains(QStringLiteral("/tmp/x/Fotos_ä")));
+        EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+    }
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible()) << "the window stays open to choose another folder";
+    EXPECT_EQ(configBytes(), before) << "nothing is written in part";
+    // Another folder is then saved as usual.
+    w->saveFolderBox()->setText(dir_.file("截屏"));
+    w->saveButton()->click();
+    EXPECT_EQ(saved("Method"), "auto");
+    EXPECT_EQ(saved("Path"), dir_.file("截屏"));
+    EXPECT_EQ(saved("Mode"), "bmp");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+
+    // A settings file that cannot be written at all is said too.
+    QPointer<OptionsWindow> unwritable = new OptionsWindow(&owner, "/sys");
+    unwritable->show();
+    MessageBoxAnswerer boxes(QMessageBox::Ok);
+    unwritable->saveButton()->click();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(boxes.seen[0].text.contains("/sys/config.ini"));
+    EXPECT_TRUE(unwritable->isVisible());
+    delete unwritable;
 }
 
 TEST_F(OptionsTest, OpeningModelessOnAPageAndAgain) {

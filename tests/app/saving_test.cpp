@@ -19,7 +19,7 @@
 
 namespace {
 
-TEST(PictureExtension, IsTheTextAfterTheLastDot) {
+TEST(PictureExtension, IsTheTextAfterTheLastDotOfTheFileName) {
     struct Case {
         const char* name;
         const char* extension;
@@ -27,16 +27,18 @@ TEST(PictureExtension, IsTheTextAfterTheLastDot) {
     };
     const Case cases[] = {
         {"/s/shot.bmp", "bmp", PictureFormat::Bmp},
-        {"/s/shot.BMP", "BMP", PictureFormat::None},  // case matters
+        {"/s/shot.BMP", "BMP", PictureFormat::Bmp},  // any case
+        {"/s/UPPER.JpEg", "JpEg", PictureFormat::Jpeg},
         {"/s/a.b.jpg", "jpg", PictureFormat::Jpeg},
-        {"/s/x.y/shot", "y/shot", PictureFormat::None},  // the only dot is in a folder name
+        {"/s/x.y/shot", "", PictureFormat::None},  // the only dot is in a folder name
         {"/s/pic.pics", "pics", PictureFormat::Pics},
         {"/s/pic.pcis", "pcis", PictureFormat::None},  // as the filter describes it, not its pattern
         {"/s/name.", "", PictureFormat::None},
-        {"noextension", "noextension", PictureFormat::None},
+        {"noextension", "", PictureFormat::None},
         {"/s/a.tiff", "tiff", PictureFormat::Tiff},
-        {"/s/a.tif", "tif", PictureFormat::None},
-        {"/s/a.jpeg", "jpeg", PictureFormat::None},
+        {"/s/a.tif", "tif", PictureFormat::Tiff},
+        {"/s/a.TIF", "TIF", PictureFormat::Tiff},
+        {"/s/a.jpeg", "jpeg", PictureFormat::Jpeg},
         {"/s/a.png", "png", PictureFormat::Png},
         {"/s/a.ppm", "ppm", PictureFormat::Ppm},
         {"/s/a.pgm", "pgm", PictureFormat::Pgm},
@@ -77,6 +79,11 @@ TEST(AutoSaveFileName, FollowsPathAndMode) {
         EXPECT_EQ(target.file, QString::fromUtf8(c.file));
         EXPECT_EQ(target.bmp, c.bmp);
     }
+}
+
+TEST(SavePictureExtensions, AreThePatternsOfTheFilterInItsOrder) {
+    EXPECT_EQ(SavePictureExtensions(), (QStringList{"bmp", "jpg", "tiff", "png", "ppm", "pgm", "pbm", "pcx", "pics", "sgi"}));
+    for (const QString& extension : SavePictureExtensions()) EXPECT_NE(FormatOfExtension(extension), PictureFormat::None);
 }
 
 TEST(DialogNameFilters, KeepDescriptionsAndPatterns) {
@@ -158,9 +165,10 @@ TEST_F(SavingTest, TempBmpIsWrittenForEveryFormatButBmp) {
         bool tempWritten;
         bool targetWritten;
     };
+    // A name of no format writes nothing at all.
     const Case cases[] = {
-        {"shot.bmp", false, true},  {"shot.BMP", true, false}, {"a.b.jpg", true, true},
-        {"x.y/shot", true, false},  {"pic.pcis", true, false}, {"name.", true, false},
+        {"shot.bmp", false, true},  {"shot.BMP", false, true}, {"a.b.jpg", true, true},
+        {"x.y/shot", false, false}, {"pic.pcis", false, false}, {"name.", false, false},
     };
     QDir().mkpath(dir_.file("x.y"));
     for (const auto& c : cases) {
@@ -173,6 +181,76 @@ TEST_F(SavingTest, TempBmpIsWrittenForEveryFormatButBmp) {
         if (c.tempWritten) {
             EXPECT_EQ(ReadWholeFile(tempBmp()), picture_);
         }
+    }
+}
+
+TEST_F(SavingTest, OutcomeSaysWhatWasWrittenAndWhyNot) {
+    ASSERT_TRUE(QFile::link("/dev/full", dir_.file("full.bmp")));
+    ASSERT_TRUE(QFile::link("/dev/full", dir_.file("full.jpg")));
+    const PictureBytes empty = MakePictureBytes(0, 0);
+    const PictureBytes noRows = MakePictureBytes(7, 0);
+    using Kind = SaveOutcome::Kind;
+    struct Case {
+        const char* what;
+        ByteView picture;
+        QString name;
+        QString tempFolder;
+        Kind kind;
+        FileError error;
+        QString file;  // the file the outcome names
+    };
+    const QString missing = dir_.file("missing/shot.bmp");
+    const std::vector<Case> cases = {
+        {"BMP", picture_, dir_.file("ok.bmp"), TempFolder(), Kind::Saved, FileError::None, dir_.file("ok.bmp")},
+        {"JPEG", picture_, dir_.file("ok.JPEG"), TempFolder(), Kind::Saved, FileError::None, dir_.file("ok.JPEG")},
+        {"no pixels", empty, dir_.file("empty.bmp"), TempFolder(), Kind::NoPicture, FileError::None, dir_.file("empty.bmp")},
+        {"no rows", noRows, dir_.file("rows.png"), TempFolder(), Kind::NoPicture, FileError::None, dir_.file("rows.png")},
+        {"unknown", picture_, dir_.file("x.gif"), TempFolder(), Kind::UnknownFormat, FileError::None, dir_.file("x.gif")},
+        {"missing folder", picture_, missing, TempFolder(), Kind::NotWritten, FileError::NoFolder, missing},
+        {"missing folder, converted", picture_, dir_.file("missing/shot.png"), TempFolder(), Kind::NotWritten,
+         FileError::NoFolder, dir_.file("missing/shot.png")},
+        {"not allowed", picture_, "/sys/shot.tiff", TempFolder(), Kind::NotWritten, FileError::NotAllowed, "/sys/shot.tiff"},
+        {"disk full", picture_, dir_.file("full.bmp"), TempFolder(), Kind::NotWritten, FileError::DiskFull, dir_.file("full.bmp")},
+        {"disk full, converted", picture_, dir_.file("full.jpg"), TempFolder(), Kind::NotWritten, FileError::DiskFull,
+         dir_.file("full.jpg")},
+        {"temp folder gone", picture_, dir_.file("t.png"), dir_.file("gone/"), Kind::NotWritten, FileError::NoFolder,
+         dir_.file("gone/temp.bmp")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SaveOutcome outcome = SavePictureBytes(c.picture, c.name, c.tempFolder);
+        EXPECT_EQ(outcome.kind, c.kind);
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_EQ(outcome.file, c.file);
+        EXPECT_EQ(outcome.failed(), c.kind != Kind::Saved);
+        if (c.kind == Kind::NoPicture || c.kind == Kind::UnknownFormat) {
+            EXPECT_FALSE(QFile::exists(c.name));
+        }
+    }
+    EXPECT_EQ(ReadWholeFile(dir_.file("ok.bmp")), picture_);
+    EXPECT_TRUE(Head(dir_.file("ok.JPEG"), 3).startsWith("\xFF\xD8\xFF"));
+}
+
+TEST(SaveFailureText, SaysWhyInWordsAUserCanActOn) {
+    using Kind = SaveOutcome::Kind;
+    struct Case {
+        SaveOutcome outcome;
+        QStringList says;
+    };
+    const Case cases[] = {
+        {{Kind::NotWritten, FileError::NoFolder, "/d/x.bmp"}, {"没有保存", "文件夹不存在", "/d/x.bmp"}},
+        {{Kind::NotWritten, FileError::NotAllowed, "/d/x.bmp"}, {"没有保存", "权限", "/d/x.bmp"}},
+        {{Kind::NotWritten, FileError::DiskFull, "/d/x.jpg"}, {"没有保存", "磁盘空间不足", "/d/x.jpg"}},
+        {{Kind::NotWritten, FileError::Other, "/d/x.jpg"}, {"没有保存", "无法写入", "/d/x.jpg"}},
+        {{Kind::NotConverted, FileError::None, "/d/x.sgi"}, {"没有保存", "sgi"}},
+        {{Kind::UnknownFormat, FileError::None, "/d/x.gif"},
+         {"没有保存", ".gif", "bmp", "jpg", "tiff", "png", "ppm", "pgm", "pbm", "pcx", "pics", "sgi"}},
+        {{Kind::UnknownFormat, FileError::None, "/d/x."}, {"没有扩展名", "bmp", "sgi"}},
+        {{Kind::NoPicture, FileError::None, "/d/x.bmp"}, {"没找到需要保存的图片！"}},
+    };
+    for (const Case& c : cases) {
+        const QString text = SaveFailureText(c.outcome);
+        for (const QString& part : c.says) EXPECT_TRUE(text.contains(part)) << text.toStdString() << " lacks " << part.toStdString();
     }
 }
 
@@ -246,6 +324,125 @@ TEST_F(SavingTest, SaveDialogOpensInTheShotsFolderAndKeepsTheLastName) {
     EXPECT_EQ(ReadWholeFile(program_ + "/截屏文件/plain.bmp"), picture_);
 }
 
+// Answers each showing of the save dialog with the next step, and counts the showings.
+class DialogScript {
+public:
+    explicit DialogScript(std::vector<std::function<void(SavePictureDialog&)>> steps) : steps_(std::move(steps)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<SavePictureDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            if (shown >= steps_.size()) {
+                ADD_FAILURE() << "the save dialog was shown once more than expected";
+                dialog->reject();
+                return;
+            }
+            steps_[shown++](*dialog);
+        });
+        timer_.start();
+    }
+    std::size_t shown = 0;
+
+private:
+    std::vector<std::function<void(SavePictureDialog&)>> steps_;
+    QTimer timer_;
+};
+
+TEST_F(SavingTest, TypedNamesAreSavedInTheFormatTheyName) {
+    QWidget mainWindow;
+    const QString shots = program_ + "/截屏文件/";
+    const QStringList filters = DialogNameFilters(kSavePictureFilter);
+    struct Case {
+        const char* typed;
+        int filter;  // the file type chosen in the dialog
+        const char* written;
+        QByteArray magic;
+    };
+    const Case cases[] = {
+        {"upper.BMP", 0, "upper.BMP", "BM"},
+        {"name.jpeg", 0, "name.jpeg", "\xFF\xD8\xFF"},
+        {"x.tif", 0, "x.tif", "II*"},
+        {"Mixed.Png", 3, "Mixed.Png", "\x89PNG"},
+        // Without an extension: the chosen type's.
+        {"filtertest", 1, "filtertest.jpg", "\xFF\xD8\xFF"},
+        {"plain", 8, "plain.pics", QByteArray(512, '\0')},
+        {"default", 0, "default.bmp", "BM"},
+        // Quotes are part of the one name typed.
+        {"a \"dq\" b.png", 1, "a \"dq\" b.png", "\x89PNG"},
+        {"\"q\"", 9, "\"q\".sgi", QByteArray("\x01\xDA", 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DialogScript script({[&](SavePictureDialog& d) {
+            d.selectNameFilter(filters[c.filter]);
+            Answer(d, QString::fromUtf8(c.typed));
+        }});
+        SavePictureAs(canvas_, &mainWindow, program_);
+        EXPECT_EQ(script.shown, 1u);
+        EXPECT_TRUE(Head(shots + QString::fromUtf8(c.written), c.magic.size()).startsWith(c.magic))
+            << QDir(shots).entryList(QDir::Files).join(", ").toStdString();
+    }
+    EXPECT_EQ(ReadWholeFile(shots + "upper.BMP"), picture_);
+    // Nothing went under a name Qt would have made of the quoted ones.
+    const QStringList written = QDir(shots).entryList(QDir::Files);
+    EXPECT_EQ(written.size(), int(std::size(cases))) << written.join(", ").toStdString();
+}
+
+TEST_F(SavingTest, FailedSavesAreReported) {
+    QWidget mainWindow;
+    const QString shots = program_ + "/截屏文件/";
+    {
+        // A name of no known format: told which formats there are, and asked again where the
+        // user was.
+        MessageBoxAnswerer boxes(QMessageBox::Ok);
+        QString reopenedIn;
+        DialogScript script({[&](SavePictureDialog& d) {
+                                 d.setDirectory(dir_.path());
+                                 Answer(d, "picture.gif");
+                             },
+                             [&](SavePictureDialog& d) {
+                                 reopenedIn = d.directory().absolutePath();
+                                 Answer(d, "picture.png");
+                             }});
+        SavePictureAs(canvas_, &mainWindow, program_);
+        EXPECT_EQ(script.shown, 2u);
+        EXPECT_EQ(QDir(reopenedIn).canonicalPath(), QDir(dir_.path()).canonicalPath());
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_TRUE(boxes.seen[0].text.contains(".gif"));
+        EXPECT_TRUE(boxes.seen[0].text.contains("pics"));
+        EXPECT_EQ(boxes.seen[0].title, QStringLiteral("错误"));
+        EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+        EXPECT_FALSE(QFile::exists(dir_.file("picture.gif")));
+        EXPECT_TRUE(Head(dir_.file("picture.png"), 4).startsWith("\x89PNG"));
+    }
+    {
+        // A folder that does not exist (any more): said at once, not asked again.
+        MessageBoxAnswerer boxes(QMessageBox::Ok);
+        DialogScript script({[&](SavePictureDialog& d) { Answer(d, dir_.file("gone/x.jpg")); }});
+        SavePictureAs(canvas_, &mainWindow, program_);
+        EXPECT_EQ(script.shown, 1u);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_TRUE(boxes.seen[0].text.contains(QStringLiteral("文件夹不存在"))) << boxes.seen[0].text.toStdString();
+        EXPECT_FALSE(QDir(dir_.file("gone")).exists());
+    }
+}
+
+TEST_F(SavingTest, APictureWithoutPixelsIsNotOffered) {
+    QWidget mainWindow;
+    for (const QSize size : {QSize(0, 0), QSize(0, 96), QSize(40, 0)}) {
+        SCOPED_TRACE(size.width() * 1000 + size.height());
+        Canvas empty;
+        MoveControl(empty, 0, 0, size.width(), size.height());
+        MessageBoxAnswerer boxes(QMessageBox::Ok);
+        DialogScript script({});
+        SavePictureAs(empty, &mainWindow, program_);
+        EXPECT_EQ(script.shown, 0u);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].text, QStringLiteral("没找到需要保存的图片！"));
+    }
+    EXPECT_TRUE(QDir(program_ + "/截屏文件").entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(SavingTest, CancelWritesNothing) {
     QWidget mainWindow;
     QFile::remove(tempBmp());
@@ -302,6 +499,53 @@ TEST_F(SavingTest, AutoSaveFollowsConfig) {
             EXPECT_TRUE(Head(file, 3).startsWith("\xFF\xD8\xFF"));
         }
     }
+}
+
+TEST_F(SavingTest, AutoSaveSkipsEmptyShotsAndReturnsFailures) {
+    const QString missing = dir_.file("missing");
+    writeConfig("auto", missing, "bmp");
+    const SaveOutcome failed = AutoSaveShot(canvas_, nullptr, program_);
+    EXPECT_EQ(failed.kind, SaveOutcome::Kind::NotWritten);
+    EXPECT_EQ(failed.error, FileError::NoFolder);
+    EXPECT_EQ(QFileInfo(failed.file).absolutePath(), missing);
+
+    // A plain click on the overlay, or no window in front: nothing to write.
+    QDir().mkpath(missing);
+    Canvas empty;
+    MoveControl(empty, 0, 0, 0, 0);
+    for (const char* mode : {"bmp", "jpg"}) {
+        writeConfig("auto", missing, mode);
+        EXPECT_EQ(AutoSaveShot(empty, nullptr, program_).kind, SaveOutcome::Kind::Skipped);
+    }
+    writeConfig("auto", "", "bmp");
+    EXPECT_EQ(AutoSaveShot(empty, nullptr, program_).kind, SaveOutcome::Kind::Skipped);
+    EXPECT_TRUE(QDir(missing).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(program_ + "/截屏文件").entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(SavingTest, AutoSaveFailuresAreToldOncePerFolderUntilOneSucceeds) {
+    const QString a = dir_.file("a");
+    const QString b = dir_.file("b");
+    AutoSaveReporter reporter;
+    MessageBoxAnswerer boxes(QMessageBox::Ok);
+    auto shot = [&](const QString& folder) {
+        writeConfig("auto", folder, "bmp");
+        reporter.report(AutoSaveShot(canvas_, nullptr, program_), nullptr);
+    };
+    shot(a);  // told
+    shot(a);  // a held key: not again
+    shot(a);
+    shot(b);  // another folder: told
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_TRUE(boxes.seen[0].text.contains(QStringLiteral("文件夹不存在")));
+    EXPECT_TRUE(boxes.seen[0].text.contains(a));
+    EXPECT_TRUE(boxes.seen[1].text.contains(b));
+    EXPECT_EQ(boxes.seen[0].title, QStringLiteral("错误"));
+    QDir().mkpath(a);
+    shot(a);  // saved
+    QDir(a).removeRecursively();
+    shot(a);  // failing again after a success: told again
+    EXPECT_EQ(boxes.seen.size(), 3u);
 }
 
 TEST_F(SavingTest, ManualModeBringsTheMainWindowBack) {

@@ -423,6 +423,63 @@ TEST_F(ConvertTest, PicsFileIsAPictReadBackPixelExact) {
     EXPECT_EQ(pict->rgb, picture_.px);
 }
 
+TEST_F(ConvertTest, PicsFileCarriesSeventyTwoDpiAndItsSize) {
+    const QString target = dir_.file("shot.pics");
+    ASSERT_TRUE(ConvertBmpToPics(source_, target));
+    const auto bytes = ReadBytes(target);
+    std::string error;
+    const auto pict = ReadPict(bytes, &error);
+    ASSERT_TRUE(pict.has_value()) << error;
+    EXPECT_EQ(pict->headerHRes, 72.0);
+    EXPECT_EQ(pict->headerVRes, 72.0);
+    EXPECT_EQ(pict->pixMapHRes, 72.0);
+    EXPECT_EQ(pict->pixMapVRes, 72.0);
+    // The low 16 bits of the length after the 512-byte file header.
+    EXPECT_EQ(pict->pictureSize, (bytes.size() - 512) & 0xFFFF);
+}
+
+// A screenshot of grey pixels only (a terminal, a dialog) is written in the same colour layout as
+// any other: three channels in every colour format.
+TEST_F(ConvertTest, GreyPicturesKeepThreeChannels) {
+    Rgb grey{kWidth, kHeight, std::vector<std::uint8_t>(picture_.px.size())};
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < 3; ++c) grey.px[(static_cast<std::size_t>(y) * kWidth + x) * 3 + c] = std::uint8_t(x + y);
+    const QString source = dir_.file("grey.bmp");
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(BmpFile(grey));
+    f.close();
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&, const QString&)> convert;
+        const char* reader;
+    };
+    const std::vector<Case> cases = {
+        {"grey.jpg", [](auto& s, auto& t) { return ConvertBmpToJpeg(s, t, false, 75, true, 0); }, "jpegtopnm"},
+        {"grey.tiff", [](auto& s, auto& t) { return ConvertBmpToTiff(s, t, false); }, "tifftopnm"},
+        {"grey.sgi", [](auto& s, auto& t) { return ConvertBmpToSgi(s, t); }, "sgitopnm"},
+        {"grey.png", [](auto& s, auto& t) { return ConvertBmpToPng(s, t, 24); }, "pngtopnm"},
+        {"grey.ppm", [](auto& s, auto& t) { return ConvertBmpToPpm(s, t, true); }, "pamtopnm"},
+        {"grey.pcx", [](auto& s, auto& t) { return ConvertBmpToPcx(s, t); }, "pcxtoppm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = dir_.file(c.name);
+        ASSERT_TRUE(c.convert(source, target));
+        // netpbm's readers give a grey (P5) picture for a one-channel file.
+        const auto pnm = ParsePnm(RunReader(c.reader, target));
+        ASSERT_TRUE(pnm.has_value());
+        EXPECT_EQ(pnm->kind, '6');
+    }
+    ASSERT_TRUE(ConvertBmpToPics(source, dir_.file("grey.pics")));
+    std::string error;
+    const auto pict = ReadPict(ReadBytes(dir_.file("grey.pics")), &error);
+    ASSERT_TRUE(pict.has_value()) << error;
+    EXPECT_EQ(pict->components, 3);
+    EXPECT_EQ(pict->rgb, grey.px);
+}
+
 TEST_F(ConvertTest, FailuresReturnFalseAndThrowNothing) {
     QFile garbage(dir_.file("garbage.bmp"));
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));

@@ -207,6 +207,33 @@ TEST(Files, WholeFiles) {
     EXPECT_FALSE(RemoveFile(path));
 }
 
+TEST(Files, LastWriteErrorSaysWhyAWriteFailed) {
+    ScratchDir scratch;
+    ASSERT_TRUE(WriteWholeFile(scratch.file("a file"), {}));
+    const ByteBlock bytes = {1, 2, 3};
+    struct Case {
+        const char* what;
+        QString path;
+        FileError error;
+    };
+    const Case cases[] = {
+        {"missing folder", scratch.file("no/such/folder/x.bmp"), FileError::NoFolder},
+        {"a file where a folder should be", scratch.file("a file/x.bmp"), FileError::NoFolder},
+        // Refused even to root.
+        {"a folder nobody may write", "/sys/x.bmp", FileError::NotAllowed},
+        {"a full disk", "/dev/full", FileError::DiskFull},
+        {"a folder as the file", scratch.path(), FileError::Other},
+        {"written", scratch.file("x.bmp"), FileError::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case follows a failure or a success of another kind, so nothing is left over.
+        WriteWholeFile(c.error == FileError::None ? "/dev/full" : scratch.file("other.bmp"), bytes);
+        EXPECT_EQ(WriteWholeFile(c.path, bytes), c.error == FileError::None);
+        EXPECT_EQ(LastWriteError(), c.error);
+    }
+}
+
 TEST(Files, CreateFolderIsTrueOnlyWhenAFolderIsThereAfterwards) {
     ScratchDir scratch;
     const QString folder = scratch.file("录象文件");

@@ -29,6 +29,7 @@ public:
     std::uint16_t u16() { return static_cast<std::uint16_t>(u8() << 8 | u8()); }
     std::int16_t s16() { return static_cast<std::int16_t>(u16()); }
     std::uint32_t u32() { return static_cast<std::uint32_t>(u16()) << 16 | u16(); }
+    double fixed() { return static_cast<std::int32_t>(u32()) / 65536.0; }
     void skip(std::size_t n) { seek(pos_ + n); }
     Rect rect() {
         Rect r;
@@ -83,6 +84,7 @@ struct PixMap {
     int packType = 0;
     int pixelSize = 1;
     int cmpCount = 1;
+    double hRes = 0, vRes = 0;
     std::vector<std::array<std::uint8_t, 3>> palette;
 };
 
@@ -155,8 +157,10 @@ bool ReadPixMapOpcode(Stream& s, std::uint16_t op, const Rect& frame, PictImage&
     if (isPixMap) {
         s.skip(2);  // pmVersion
         pm.packType = s.u16();
-        s.skip(4 + 4 + 4);  // packSize, hRes, vRes
-        s.skip(2);          // pixelType
+        s.skip(4);  // packSize
+        pm.hRes = s.fixed();
+        pm.vRes = s.fixed();
+        s.skip(2);  // pixelType
         pm.pixelSize = s.u16();
         pm.cmpCount = s.u16();
         s.skip(2 + 4 + 4 + 4);  // cmpSize, planeBytes, pmTable, pmReserved
@@ -188,6 +192,11 @@ bool ReadPixMapOpcode(Stream& s, std::uint16_t op, const Rect& frame, PictImage&
     }
     if (!s.ok()) return Fail(error, "truncated pixel map header");
     if (direct && pm.pixelSize != 32 && pm.pixelSize != 16) return Fail(error, "bad direct pixel size");
+    if (image.components == 0) {
+        image.components = isPixMap ? pm.cmpCount : 1;
+        image.pixMapHRes = pm.hRes;
+        image.pixMapVRes = pm.vRes;
+    }
     return ReadPixelData(s, pm, dst, frame, image, error);
 }
 
@@ -196,7 +205,8 @@ bool ReadPixMapOpcode(Stream& s, std::uint16_t op, const Rect& frame, PictImage&
 std::optional<PictImage> ReadPict(const std::vector<std::uint8_t>& file, std::string* error) {
     Stream s(file);
     s.seek(kFileHeaderSize);
-    s.skip(2);  // picture size: only the low 16 bits of the length, not checked
+    PictImage image;
+    image.pictureSize = s.u16();  // only the low 16 bits of the length; reported, not checked
     const Rect frame = s.rect();
     if (s.u16() != 0x0011 || s.u16() != 0x02FF) {
         Fail(error, "not a version 2 picture");
@@ -206,7 +216,6 @@ std::optional<PictImage> ReadPict(const std::vector<std::uint8_t>& file, std::st
         Fail(error, "bad frame");
         return std::nullopt;
     }
-    PictImage image;
     image.width = frame.width();
     image.height = frame.height();
     image.rgb.assign(static_cast<std::size_t>(image.width) * image.height * 3, 0);
@@ -217,7 +226,12 @@ std::optional<PictImage> ReadPict(const std::vector<std::uint8_t>& file, std::st
         switch (op) {
         case 0x0000: break;                            // NOP
         case 0x001E: break;                            // DefHilite
-        case 0x0C00: s.skip(24); break;                // header
+        case 0x0C00:                                   // header
+            s.skip(4);  // version, reserved
+            image.headerHRes = s.fixed();
+            image.headerVRes = s.fixed();
+            s.skip(12);  // source rectangle, reserved
+            break;
         case 0x00A0: s.skip(2); break;                 // short comment
         case 0x00A1: s.skip(2); s.skip(s.u16()); break;  // long comment
         case 0x0001: {                                 // clip region
