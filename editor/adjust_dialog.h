@@ -40,6 +40,7 @@ public:
 private:
     void onAdjustDialogCreated();
     void fitAdjustPreviews();
+    void showPreviews();
     void onSliderChanged(int page);
     void applyPendingFlips();
     void quarterTurnEditor(bool clockwise);
