@@ -14,6 +14,7 @@
 #include "editor/editor_layout.h"
 #include "editor/edited_picture.h"
 #include "editor/picture_operations.h"
+#include "editor/preview_picture.h"
 #include "platform/canvas.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -189,21 +190,26 @@ void AdjustDialog::onAdjustDialogCreated(AdjustMode requested) {
     setWindowTitle(QString::fromUtf8(kCaptions[mode]));
     if (mode == RotateMode) {
         // Both previews stay square and in place, so every quarter turn keeps them so.
-        const PictureBytes picture = CanvasPictureBytes(picture_.canvas());
-        beforeCanvas_->setBackgroundPicture(picture);
-        afterCanvas_->setBackgroundPicture(picture);
+        showPreviews();
         return;
     }
     fitAdjustPreviews();
 }
 
 void AdjustDialog::fitAdjustPreviews() {
-    const PictureBytes picture = CanvasPictureBytes(picture_.canvas());
-    const QRect place = FittedPreview(PictureBytesWidth(picture), PictureBytesHeight(picture), beforeCanvas_->size());
+    const Canvas& editorCanvas = picture_.canvas();
+    const QRect place = FittedPreview(editorCanvas.width(), editorCanvas.height(), beforeCanvas_->size());
     MoveControl(*beforeCanvas_, place.left(), place.top(), place.width(), place.height());
     MoveControl(*afterCanvas_, place.left(), place.top(), place.width(), place.height());
-    beforeCanvas_->setBackgroundPicture(picture);
-    afterCanvas_->setBackgroundPicture(picture);
+    showPreviews();
+}
+
+void AdjustDialog::showPreviews() {
+    // Made at the previews' own size straight from the editor's pixels: a large picture is
+    // neither copied nor kept here in full.
+    const QImage preview = PreviewPicture(picture_.canvas().image(), beforeCanvas_->size());
+    beforeCanvas_->setBackgroundImage(preview);
+    afterCanvas_->setBackgroundImage(preview);
 }
 
 void AdjustDialog::onSliderChanged(int page) {

@@ -41,6 +41,7 @@ public:
 private:
     void onAdjustDialogCreated(AdjustMode mode);
     void fitAdjustPreviews();
+    void showPreviews();
     void onSliderChanged(int page);
     void applyPendingFlips();
     void quarterTurnEditor(bool clockwise);  // and lays the editor out for the new size

@@ -26,6 +26,23 @@ const char* const kOpenDialogFilter = "图象文件(*.bmp,*.jpg,*.gif)|*.bmp;*.j
 
 QIcon PictureIcon(EditorPicture picture) { return QIcon(QPixmap::fromImage(EditorToolbarPicture(picture))); }
 
+QString OpenRefusalText(const QString& path, const PictureFile& file) {
+    switch (file.status) {
+    case PictureFileStatus::Incomplete:
+        return QStringLiteral("图片文件“%1”不完整（文件在图片结束前就结束了），无法打开。").arg(path);
+    case PictureFileStatus::TooLarge:
+        return QStringLiteral("图片“%1”太大（%2 x %3 像素），无法打开。可以打开的图片宽和高都不超过 %4 像素，"
+                              "总共不超过 %5 亿像素。")
+            .arg(path)
+            .arg(file.size.width())
+            .arg(file.size.height())
+            .arg(kMaxPictureSide)
+            .arg(double(kMaxPicturePixels) / 1e8);
+    default:
+        return QStringLiteral("文件“%1”不是可以打开的 BMP、JPEG 或 GIF 图片。").arg(path);
+    }
+}
+
 }  // namespace
 
 ImageEditorWindow::ImageEditorWindow(const Canvas& shotCanvas, EditorState& state, QWidget* parent,
@@ -175,6 +192,12 @@ void ImageEditorWindow::onEditorToolbarButton(int index) {
         break;
     case EditorToolbar::kSaveAsButton:
         if (refusedWithoutPicture()) return;
+        // A canvas with no pixels at all (a one-pixel drag gives 0 x 96) would make a file that
+        // no reader opens.
+        if (canvas_->width() <= 0 || canvas_->height() <= 0) {
+            showMessage(QString::fromUtf8(kNoPictureMessage), kMessageInformation);
+            return;
+        }
         if (savePictureAs_) savePictureAs_(*canvas_);
         break;
     case EditorToolbar::kUndoButton:
@@ -254,22 +277,33 @@ bool ImageEditorWindow::openPictureFile(const QString& path) {
         showMessage(QStringLiteral("无法读取图片文件“%1”。").arg(path), kMessageError, QStringLiteral("错误"));
         return false;
     }
-    const auto picture = LoadPicture(bytes);
-    if (!picture) {
-        showMessage(QStringLiteral("文件“%1”不是可以打开的 BMP、JPEG 或 GIF 图片。").arg(path), kMessageError,
-                    QStringLiteral("错误"));
+    // A 24-bit BMP as this program writes them is drawn from its bytes, without a decoded copy.
+    const QSize plainSize(PictureBytesWidth(bytes), PictureBytesHeight(bytes));
+    const bool plain = IsPictureBytes(bytes) && PictureSizeAllowed(plainSize.width(), plainSize.height());
+    const PictureFile file = plain ? PictureFile{PictureFileStatus::Loaded, {}, plainSize} : ReadPictureFile(bytes);
+    if (file.status != PictureFileStatus::Loaded) {
+        showMessage(OpenRefusalText(path, file), kMessageError, QStringLiteral("错误"));
         return false;
     }
     picture_->keepForUndo(std::move(bytes));
-    MoveControl(*canvas_, {}, {}, PictureWidth(*picture), PictureHeight(*picture));
+    MoveControl(*canvas_, {}, {}, file.size.width(), file.size.height());
     centreEditorCanvas();
     updateEditorScrollBars();
-    canvas_->drawPicture(*picture, 0, 0);
+    if (file.picture) {
+        canvas_->drawPicture(*file.picture, 0, 0);
+    } else {
+        canvas_->drawPictureBytes(picture_->undoStep().picture);
+    }
     return true;
 }
 
 void ImageEditorWindow::drawOnCanvas(const ByteBlock& pictureBytes) {
-    if (const auto picture = LoadPicture(pictureBytes)) canvas_->drawPicture(*picture, 0, 0);
+    // The editor's own pictures are drawn from their bytes; only a file is decoded first.
+    if (IsPictureBytes(pictureBytes)) {
+        canvas_->drawPictureBytes(pictureBytes);
+    } else if (const auto picture = LoadPicture(pictureBytes)) {
+        canvas_->drawPicture(*picture, 0, 0);
+    }
 }
 
 void ImageEditorWindow::showStep(const EditedPicture::Step& step) {
@@ -292,8 +326,7 @@ void ImageEditorWindow::redo() {
 }
 
 void ImageEditorWindow::makeNegative() {
-    if (const auto picture = LoadPicture(picture_->before())) {
-        canvas_->drawPicture(*picture, 0, 0, {}, {}, DrawMode::Invert);
-    }
+    // The inverting copy of the picture onto itself, straight from the undo bytes.
+    canvas_->drawPictureBytes(picture_->before(), 0, 0, DrawMode::Invert);
     picture_->after();
 }

@@ -13,6 +13,9 @@ namespace {
 constexpr int kMaxDrawSide = 32767;
 constexpr int kMaxDrawPlace = 1 << 28;
 
+// Canvases up to this many pixels (two 4K screens) keep a 32-bit copy for painting.
+constexpr std::int64_t kMaxPaintCopyPixels = 2 * 3840 * 2160;
+
 bool PlaceInRange(int x, int y) {
     return x > -kMaxDrawPlace && x < kMaxDrawPlace && y > -kMaxDrawPlace && y < kMaxDrawPlace;
 }
@@ -122,12 +125,18 @@ void Canvas::composeBackground(const QRegion& area) const {
     if (image_.isNull()) return;
     const QRegion inside = area.intersected(image_.rect());
     if (backgroundMode_ == BackgroundMode::Stretch || inside == QRegion(image_.rect())) {
-        image_.fill(fill_);
-        if (!background_.isNull()) {
-            const QImage shown = backgroundMode_ == BackgroundMode::Stretch
-                                     ? ScaledTo(background_, image_.size(), false)
-                                     : background_;
-            Blit(image_, {0, 0}, shown, {}, {}, DrawMode::Copy);
+        if (background_.size() == image_.size()) {
+            // The picture shown is the background itself until something is drawn over it: one
+            // copy of a large picture, not two.
+            image_ = background_;
+        } else {
+            image_.fill(fill_);
+            if (!background_.isNull()) {
+                const QImage shown = backgroundMode_ == BackgroundMode::Stretch
+                                         ? ScaledTo(background_, image_.size(), false)
+                                         : background_;
+                Blit(image_, {0, 0}, shown, {}, {}, DrawMode::Copy);
+            }
         }
     } else {
         // Only the given part, from the background at its own size: the white beyond it.
@@ -196,7 +205,7 @@ PictureBytes Canvas::pictureBytes() const {
     return ImageToPictureBytes(image_);
 }
 
-void Canvas::drawPictureBytes(ByteView pictureBytes, int x, int y) {
+void Canvas::drawPictureBytes(ByteView pictureBytes, int x, int y, DrawMode mode) {
     fitToSize();
     if (image_.isNull() || !IsPictureBytes(pictureBytes) || !PlaceInRange(x, y)) return;
     const int width = PictureBytesWidth(pictureBytes);
@@ -210,7 +219,12 @@ void Canvas::drawPictureBytes(ByteView pictureBytes, int x, int y) {
     for (int row = area.top(); row <= area.bottom(); ++row) {
         const int pictureRow = row - y;  // top-down row of the picture
         const std::uint8_t* from = pixels + std::size_t(height - 1 - pictureRow) * stride + fromX;
-        std::memcpy(image_.scanLine(row) + std::size_t(area.left()) * 3, from, rowBytes);
+        std::uint8_t* to = image_.scanLine(row) + std::size_t(area.left()) * 3;
+        if (mode == DrawMode::Copy) {
+            std::memcpy(to, from, rowBytes);
+        } else {
+            for (std::size_t i = 0; i < rowBytes; ++i) to[i] = std::uint8_t(255 - from[i]);
+        }
     }
     changed(area);
 }
@@ -289,6 +303,23 @@ QImage Canvas::copyArea(const QRect& area) const {
 void Canvas::paintEvent(QPaintEvent* event) {
     fitToSize();
     if (image_.isNull()) return;
+    if (std::int64_t(image_.width()) * image_.height() > kMaxPaintCopyPixels) {
+        // A picture this large lies mostly outside the window: only the part painted is
+        // converted, rather than keeping a 32-bit copy of it all.
+        shown_ = QImage();
+        const QRect area = event->rect().intersected(image_.rect());
+        if (area.isEmpty()) return;
+        QImage part(area.size(), QImage::Format_RGB32);
+        if (part.isNull()) return;
+        for (int y = 0; y < area.height(); ++y) {
+            ExpandBgrToXrgb(image_.constScanLine(area.top() + y) + std::size_t(area.left()) * 3,
+                            reinterpret_cast<std::uint32_t*>(part.scanLine(y)), area.width());
+        }
+        stale_ = QRect();
+        QPainter painter(this);
+        painter.drawImage(area.topLeft(), part);
+        return;
+    }
     if (shown_.size() != image_.size()) {
         shown_ = QImage(image_.size(), QImage::Format_RGB32);
         stale_ = image_.rect();

@@ -33,8 +33,9 @@ public:
     const QImage& image() const;  // Format_BGR888, the canvas's size
 
     // Draws complete PictureBytes at x, y at their own size, reusing the canvas's storage: the
-    // cheap path for showing a whole frame many times a second. Invalid bytes draw nothing.
-    void drawPictureBytes(ByteView pictureBytes, int x = 0, int y = 0);
+    // cheap path for showing a whole frame many times a second, or a large picture without a
+    // decoded copy. Invert writes 255 - c. Invalid bytes draw nothing.
+    void drawPictureBytes(ByteView pictureBytes, int x = 0, int y = 0, DrawMode mode = DrawMode::Copy);
 
     // Draws a picture at x, y stretched to width x height (its own size when omitted; smooth
     // scaling when the size differs, an exact copy when not). A negative width drawn at

@@ -1,7 +1,5 @@
 #include "platform/picture.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <cstring>
 #include <limits>
 
@@ -263,20 +261,5 @@ std::optional<Picture> LoadPicture(ByteView bytes) {
         return Picture{std::move(image), {}, {}};
     }
     if (LooksLikeCursorFile(bytes)) return DecodeCursorFile(bytes);
-
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                                    qsizetype(bytes.size()));
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    if (format != "bmp" && format != "jpeg" && format != "jpg" && format != "gif") {
-        return std::nullopt;
-    }
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) return std::nullopt;
-    if (!image.hasAlphaChannel()) return Picture{image.convertToFormat(QImage::Format_BGR888), {}, {}};
-    // A GIF's transparent pixels leave the canvas unchanged when drawn, like a pointer's.
-    return WithTransparency(image);
+    return ReadPictureFile(bytes).picture;
 }

@@ -41,5 +41,22 @@ struct Picture {
 
 // BMP, JPEG, GIF, .cur (first image) or PictureBytes; nothing when the bytes hold no picture.
 std::optional<Picture> LoadPicture(ByteView bytes);
+
+// The largest picture taken in from a file: each side at most what a canvas draws, and few
+// enough pixels that its PictureBytes stay below 2 GB.
+inline constexpr int kMaxPictureSide = 32767;
+inline constexpr std::int64_t kMaxPicturePixels = 700'000'000;
+bool PictureSizeAllowed(std::int64_t width, std::int64_t height);
+
+enum class PictureFileStatus { Loaded, NotAPicture, Incomplete, TooLarge };
+struct PictureFile {
+    PictureFileStatus status = PictureFileStatus::NotAPicture;
+    std::optional<Picture> picture;  // when Loaded: opaque, every pixel decoded from the file
+    QSize size;                      // the size the file gives (also when Incomplete or TooLarge)
+};
+// A BMP, JPEG or GIF file, or PictureBytes. A file that ends before its picture does is
+// Incomplete; one over the limits is TooLarge before anything is decoded. Transparent pixels
+// are laid over white; pixels an RLE bitmap skips are white.
+PictureFile ReadPictureFile(ByteView bytes);
 inline int PictureWidth(const Picture& p) { return p.width(); }
 inline int PictureHeight(const Picture& p) { return p.height(); }

@@ -198,6 +198,27 @@ TEST(EditorWindow, SaveAsHandsTheEditorCanvasToTheSaver) {
     EXPECT_EQ(saved, &window.editorCanvas());
 }
 
+TEST(EditorWindow, SaveAsOfAPictureWithoutPixelsSaysThereIsNone) {
+    // A one-pixel drag gives a 0 x 96 shot: a picture by the size test, but nothing to write.
+    for (const QSize size : {QSize(0, 96), QSize(96, 0)}) {
+        SCOPED_TRACE(size.width());
+        int saves = 0;
+        auto shot = ShotCanvasWith(size.width(), size.height());
+        EditorState state;
+        ImageEditorWindow window(*shot, state, nullptr, [&](Canvas&) { ++saves; });
+        std::vector<ShownMessage> messages;
+        window.setMessageFunction([&](const QString& text, int flags, const QString& title) {
+            messages.push_back({text, flags, title});
+        });
+        ASSERT_TRUE(window.hasPicture());
+        window.onEditorToolbarButton(EditorToolbar::kSaveAsButton);
+        EXPECT_EQ(saves, 0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, kNoPicture);
+        EXPECT_EQ(messages[0].flags, 64);
+    }
+}
+
 TEST(EditorWindow, NegativeUndoAndRedoStates) {
     const PictureBytes picture = RandomPicture(12, 7, 6);
     EditorFixture f(12, 7, picture);
@@ -299,6 +320,20 @@ TEST(EditorWindow, OpensJpegAndGifFiles) {
     }
 }
 
+TEST(EditorWindow, TransparentGifPixelsAreWhiteOverAnyEarlierPicture) {
+    // GIF89a, 2 x 1, palette white, black, colour 0 transparent, pixels 0 then 1.
+    static const char gif[] =
+        "GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+        "!\xf9\x04\x01\x00\x00\x00\x00"
+        ",\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00;";
+    ScratchDir dir;
+    const QString path = dir.file("disc.gif");
+    ASSERT_TRUE(WriteWholeFile(path, AsBytes(gif, sizeof gif - 1)));
+    EditorFixture f(5, 4, UniformPicture(5, 4, {200, 10, 10}));
+    ASSERT_TRUE(f.window->openPictureFile(path));
+    EXPECT_EQ(f.canvasBytes(), PictureOf(2, 1, [](int x, int) { return x == 0 ? Rgb{255, 255, 255} : Rgb{0, 0, 0}; }));
+}
+
 TEST(EditorWindow, UnreadableOrNonPictureFilesAreRefusedAndChangeNothing) {
     ScratchDir dir;
     const QString text = dir.file("notes.bmp");
@@ -311,12 +346,30 @@ TEST(EditorWindow, UnreadableOrNonPictureFilesAreRefusedAndChangeNothing) {
     const QString garbage = dir.file("garbage.gif");
     ASSERT_TRUE(WriteWholeFile(garbage, broken));
 
+    // The first 1000 bytes of a 37 x 23 BMP: the missing rows used to show leftover memory.
+    ByteBlock cut = RandomPicture(37, 23, 3);
+    cut.resize(1000);
+    const QString truncated = dir.file("truncated.bmp");
+    ASSERT_TRUE(WriteWholeFile(truncated, cut));
+    // Wider than a canvas can be: it used to open showing the previous picture's top row.
+    const QString wide = dir.file("wide.bmp");
+    ASSERT_TRUE(WriteWholeFile(wide, RandomPicture(40000, 1, 4)));
+
     const PictureBytes picture = RandomPicture(12, 7, 11);
     EditorFixture f(12, 7, picture);
     f.window->onEditorToolbarButton(EditorToolbar::kNegativeButton);
     const PictureBytes shown = f.canvasBytes();
     const ByteBlock undoBefore = f.state.undoPicture;
-    for (const QString& path : {text, empty, garbage, dir.file("missing.bmp")}) {
+    const QString notAPicture = QStringLiteral("不是可以打开的 BMP、JPEG 或 GIF 图片");
+    const std::pair<QString, QString> cases[] = {
+        {text, notAPicture},
+        {empty, QStringLiteral("无法读取")},
+        {garbage, notAPicture},
+        {dir.file("missing.bmp"), QStringLiteral("无法读取")},
+        {truncated, QStringLiteral("不完整")},
+        {wide, QStringLiteral("太大（40000 x 1 像素）")},
+    };
+    for (const auto& [path, says] : cases) {
         SCOPED_TRACE(path.toStdString());
         f.messages.clear();
         EXPECT_FALSE(f.window->openPictureFile(path));
@@ -324,6 +377,7 @@ TEST(EditorWindow, UnreadableOrNonPictureFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(f.messages[0].flags, 16);
         EXPECT_EQ(f.messages[0].title, QStringLiteral("错误"));
         EXPECT_TRUE(f.messages[0].text.contains(path));
+        EXPECT_TRUE(f.messages[0].text.contains(says)) << f.messages[0].text.toStdString();
         EXPECT_EQ(f.canvas().size(), QSize(12, 7));
         EXPECT_EQ(f.canvasBytes(), shown);
         EXPECT_EQ(f.state.undoPicture, undoBefore);

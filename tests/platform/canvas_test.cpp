@@ -330,6 +330,27 @@ TEST(Canvas, DrawPictureBytesIsAWholeFrameAtItsPlace) {
     damaged.resize(60);
     canvas.drawPictureBytes(damaged);
     EXPECT_EQ(canvas.image(), PatternImage(5, 4)) << "damaged bytes draw nothing";
+    // The inverting copy, here of the canvas's own picture onto itself.
+    canvas.drawPictureBytes(CanvasPictureBytes(canvas), 0, 0, DrawMode::Invert);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelAt(canvas.image(), x, y), Inverted(PixelAt(PatternImage(5, 4), x, y)));
+    }
+}
+
+TEST(Canvas, BackgroundOfTheCanvasSizeStaysApartFromTheDrawing) {
+    // The picture shown shares the background's pixels until something is drawn over it; the
+    // drawing must never reach the background, nor the picture handed in.
+    Canvas canvas;
+    SizeCanvas(canvas, 4, 3);
+    const QImage background = PatternImage(4, 3);
+    canvas.setBackgroundImage(background);
+    EXPECT_EQ(canvas.image(), background);
+    canvas.drawPicture(PictureOf(Filled(2, 2, qRgb(1, 2, 3))), 1, 1);
+    canvas.drawPictureBytes(ImageToPictureBytes(Filled(1, 1, qRgb(9, 9, 9))), 0, 0, DrawMode::Invert);
+    EXPECT_EQ(background, PatternImage(4, 3));
+    EXPECT_NE(canvas.image(), background);
+    ClearCanvas(canvas);
+    EXPECT_EQ(canvas.image(), background);
 }
 
 TEST(Canvas, PaintingShowsWhatTheCanvasHolds) {
@@ -355,4 +376,19 @@ TEST(Canvas, PaintingShowsWhatTheCanvasHolds) {
         step();
         EXPECT_EQ(painted(), canvas.image()) << "after " << name;
     }
+}
+
+TEST(Canvas, PaintingALargeCanvasShowsThePaintedPart) {
+    // Canvases larger than two 4K screens are painted without a full 32-bit copy.
+    Canvas canvas;
+    SizeCanvas(canvas, 8000, 2100);
+    canvas.drawPicture(PictureOf(PatternImage(5, 5)), 7995, 2095);
+    const QRect corner(7992, 2092, 8, 8);
+    const auto painted = [&canvas](const QRect& area) {
+        return canvas.grab(area).toImage().convertToFormat(QImage::Format_BGR888);
+    };
+    EXPECT_EQ(painted(corner), canvas.image().copy(corner));
+    canvas.drawPictureBytes(ImageToPictureBytes(Filled(3, 3, qRgb(7, 8, 9))), 7996, 2096, DrawMode::Invert);
+    EXPECT_EQ(painted(corner), canvas.image().copy(corner));
+    EXPECT_EQ(painted(QRect(0, 0, 4, 4)), Filled(4, 4, qRgb(255, 255, 255)).convertToFormat(QImage::Format_BGR888));
 }

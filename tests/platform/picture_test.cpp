@@ -1,7 +1,6 @@
 // PictureBytes layout, conversions and LoadPicture, including .cur pointers and damaged input.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 
 #include "platform/picture.h"
@@ -29,14 +28,6 @@ void ExpectHeader(const PictureBytes& bytes, int width, int height) {
     EXPECT_EQ(U32(bytes, 30), 0u) << "BI_RGB";
     EXPECT_EQ(U32(bytes, 34), stride * std::uint32_t(height)) << "biSizeImage";
     EXPECT_EQ(U32(bytes, 46), 0u) << "palette size";
-}
-
-ByteBlock Encoded(const QImage& image, const char* format) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, format));
-    return ByteBlock(data.begin(), data.end());
 }
 
 ByteView View(const char* text, std::size_t size) { return AsBytes(text, size); }
@@ -163,16 +154,16 @@ TEST(LoadPicture, ReadsPictureBytesBmpJpegAndGif) {
         EXPECT_TRUE(picture->transparent.isNull());
     }
     {
-        // The same with colour 0 transparent: that pixel leaves a canvas unchanged.
+        // The same with colour 0 transparent: that pixel is laid over white, so that drawing
+        // the picture never shows what the canvas held before.
         static const char gif[] =
             "GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
             "!\xf9\x04\x01\x00\x00\x00\x00"
             ",\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00;";
         const auto picture = LoadPicture(View(gif, sizeof gif - 1));
         ASSERT_TRUE(picture);
-        ASSERT_FALSE(picture->transparent.isNull());
-        EXPECT_EQ(picture->transparent.pixelIndex(0, 0), 1);
-        EXPECT_EQ(picture->transparent.pixelIndex(1, 0), 0);
+        EXPECT_TRUE(picture->transparent.isNull());
+        EXPECT_EQ((PixelAt(picture->image, 0, 0)), (Bgr{255, 255, 255}));
         EXPECT_EQ((PixelAt(picture->image, 1, 0)), (Bgr{0, 0, 0}));
     }
 }

@@ -1,5 +1,7 @@
 #include "support/picture_fixtures.h"
 
+#include <QBuffer>
+
 QRgb PatternPixel(int x, int y) { return qRgb(200 - 7 * x - 3 * y, 100 + x + 30 * y, 10 + 40 * x + y); }
 
 QImage PatternImage(int width, int height) {
@@ -13,6 +15,13 @@ QImage PatternImage(int width, int height) {
 Bgr PixelAt(const QImage& image, int x, int y) {
     const std::uint8_t* p = image.constScanLine(y) + 3 * x;
     return {p[0], p[1], p[2]};
+}
+
+ByteBlock Encoded(const QImage& image, const char* format) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format)) return {};
+    return ByteBlock(data.begin(), data.end());
 }
 
 Bgr Inverted(Bgr c) { return {std::uint8_t(255 - c.b), std::uint8_t(255 - c.g), std::uint8_t(255 - c.r)}; }

@@ -23,6 +23,9 @@ struct Bgr {
 Bgr PixelAt(const QImage& image, int x, int y);
 Bgr Inverted(Bgr c);
 
+// `image` written in `format` by Qt's writer (empty when it fails).
+ByteBlock Encoded(const QImage& image, const char* format);
+
 // A 1-bit 8 x 4 pointer (.cur, one image). Per pixel the ROWS give the kind (top row first):
 // 't' transparent (AND 1, colour black), 'i' inverting (AND 1, colour white),
 // 'b' black (AND 0, colour black), 'w' white (AND 0, colour white).
