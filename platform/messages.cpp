@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QTimer>
 
 int ShowMessage(const QString& text, int flags, const QString& title, QWidget* parent) {
     QMessageBox box(parent);
@@ -21,6 +24,14 @@ int ShowMessage(const QString& text, int flags, const QString& title, QWidget* p
     default: break;
     }
     box.setIcon(icon);
+    // A short text makes a narrow box, and the window manager then cuts its title: the box is
+    // made as wide as the title and the title bar's buttons need.
+    constexpr int kTitleBarButtons = 120;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int titleWidth = box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
     const bool withCancel = (flags & 0x0f) == 1;
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     QPushButton* cancel = withCancel ? box.addButton(QMessageBox::Cancel) : nullptr;
@@ -45,3 +56,15 @@ void RestoreCursor() {
 }
 
 void ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void WaitForEvents(int maxMs) {
+    if (maxMs <= 0) {
+        ProcessEvents();
+        return;
+    }
+    QTimer wakeUp;
+    wakeUp.setSingleShot(true);
+    wakeUp.setTimerType(Qt::PreciseTimer);
+    wakeUp.start(maxMs);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
