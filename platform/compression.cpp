@@ -194,6 +194,10 @@ std::optional<std::uint64_t> RecordedDecompressedSize(ByteView firstBytes) {
     return RecordedFrameSize(firstBytes);
 }
 
+std::uint64_t MostDecompressedFrom(std::uint64_t compressedBytes) {
+    return (compressedBytes / 4 + 1) * ZSTD_BLOCKSIZE_MAX;
+}
+
 std::optional<std::size_t> DecompressInto(const ByteSource& source, std::span<std::uint8_t> out) {
     const std::unique_ptr<ZSTD_DCtx, DCtxFree> dctx(ZSTD_createDCtx());
     if (!dctx) return std::nullopt;
@@ -234,6 +238,8 @@ struct DecompressionStream::Impl {
     ZSTD_inBuffer in{nullptr, 0, 0};
     std::size_t status = 1;
     std::uint64_t produced = 0;
+    std::optional<std::uint64_t> firstFrameSize;  // as the first frame records it
+    bool firstFrameDone = false;
     bool any = false;
     bool sourceEnded = false;
     bool failed = false;
@@ -268,8 +274,8 @@ std::optional<std::size_t> DecompressionStream::read(std::span<std::uint8_t> out
             } else {
                 d.in = {d.piece.get(), std::size_t(n), 0};
                 if (!d.any) {
-                    const auto recorded = RecordedFrameSize({d.piece.get(), std::size_t(n)});
-                    if (recorded && *recorded > d.maxSize) d.failed = true;
+                    d.firstFrameSize = RecordedFrameSize({d.piece.get(), std::size_t(n)});
+                    if (d.firstFrameSize && *d.firstFrameSize > d.maxSize) d.failed = true;
                     d.any = true;
                 }
                 continue;
@@ -283,6 +289,11 @@ std::optional<std::size_t> DecompressionStream::read(std::span<std::uint8_t> out
         d.produced += o.pos - given;
         given = o.pos;
         if (ZSTD_isError(d.status) || d.produced > d.maxSize || (!progress && d.sourceEnded)) d.failed = true;
+        // A frame that ends short of the size it records is damaged.
+        if (d.status == 0 && !d.firstFrameDone) {
+            d.firstFrameDone = true;
+            if (d.firstFrameSize && d.produced != *d.firstFrameSize) d.failed = true;
+        }
     }
     if (d.failed) return std::nullopt;
     return given;

@@ -37,6 +37,10 @@ private:
 // from the data's first bytes (18 are always enough); nothing when they hold no such size.
 std::optional<std::uint64_t> RecordedDecompressedSize(ByteView firstBytes);
 
+// The most that this many compressed bytes can decompress to (a block of the format gives at
+// most 128 KiB for every 4 bytes of it), for checking a recorded size against the data's size.
+std::uint64_t MostDecompressedFrom(std::uint64_t compressedBytes);
+
 // Decompresses all that `source` gives straight into `out`: the number of bytes it came to, or
 // nothing when the data is damaged, cut short or unreadable, or would not fit `out`. Working
 // memory is a small input buffer: no copy of the compressed data, no window of its own.

@@ -384,7 +384,7 @@ void PlaySoundBytes(ByteView wav) {
     const auto held = std::make_shared<const ByteBlock>(wav.begin(), wav.end());
     const auto reader = [held, at = std::size_t(0)](std::span<std::uint8_t> into) mutable {
         const std::size_t n = std::min(into.size(), held->size() - at);
-        std::memcpy(into.data(), held->data() + at, n);
+        if (n > 0) std::memcpy(into.data(), held->data() + at, n);
         at += n;
         return std::ptrdiff_t(n);
     };

@@ -125,7 +125,7 @@ NextBlock VideoBlocks::next(BlockBuffer& buffer) {
         return result;
     }
     const std::optional<std::uint64_t> recorded = RecordedDecompressedSize({head, headSize});
-    if (recorded && *recorded > kMaxFrameBlockBytes) {
+    if (recorded && (*recorded > kMaxFrameBlockBytes || *recorded > MostDecompressedFrom(std::uint64_t(block.size())))) {
         result.passedOver = true;
         return result;
     }
@@ -159,6 +159,10 @@ ReadStatus CheckSoundPart(const RecordingBytes& bytes, ByteRange sound) {
     if (recorded && *recorded > kMaxSoundBytes) {
         return ReadStatus::Error("the sound would decompress to " + std::to_string(*recorded) +
                                  " bytes, over the limit of " + std::to_string(kMaxSoundBytes));
+    }
+    if (recorded && *recorded > MostDecompressedFrom(std::uint64_t(sound.size()))) {
+        return ReadStatus::Error("the sound claims " + std::to_string(*recorded) + " bytes, more than its " +
+                                 std::to_string(sound.size()) + " compressed bytes can hold");
     }
     return {};
 }

@@ -144,6 +144,15 @@ TEST(RecordingPlan, DeclaredSizesOverTheLimitsArePassedOver) {
     EXPECT_FALSE(sound.ok());
     EXPECT_NE(sound.message().find("limit"), std::string::npos) << sound.message();
     EXPECT_FALSE(CheckSoundPart(bytes, {plan.sound.begin, plan.sound.begin}).ok()) << "no sound at all";
+
+    // Within the limits, but more than the few bytes that follow the header could ever give.
+    ByteBlock small = forged;
+    WriteLE<std::uint64_t>(small.data() + 6, 100'000'000);
+    const MemoryRecordingBytes smallBytes(small);
+    EXPECT_FALSE(CheckSoundPart(smallBytes, {0, std::int64_t(small.size())}).ok());
+    const ByteBlock packed = CompressBytes(ByteBlock(100'000, 1));
+    EXPECT_TRUE(CheckSoundPart(MemoryRecordingBytes(packed), {0, std::int64_t(packed.size())}).ok())
+        << "a real frame that compresses very well is within its bound";
 }
 
 TEST(RecordingPlan, OddEndsAreSearchedWholeAsASplitWould) {
