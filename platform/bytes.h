@@ -3,16 +3,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <vector>
 
 using ByteBlock = std::vector<std::uint8_t>;
 using ByteView = std::span<const std::uint8_t>;
 
+// Bytes pulled piece by piece: a source fills the front of `into` and returns how many bytes it
+// gave (fewer than asked only at the end of the data), 0 once the data has ended, or a negative
+// number when the data could not be read.
+using ByteSource = std::function<std::ptrdiff_t(std::span<std::uint8_t> into)>;
+
 // The pieces of `block` between the occurrences of `separator`, in order; the separator bytes
 // belong to no piece, and a block without the separator gives one piece, the whole block.
 // The pieces are views into `block`.
 std::vector<ByteView> SplitBytes(ByteView block, ByteView separator);
+
+// Where `needle` first occurs in `haystack` at or after `from`, or kNotFound.
+inline constexpr std::size_t kNotFound = std::size_t(-1);
+std::size_t FindBytes(ByteView haystack, ByteView needle, std::size_t from = 0);
+// Where it last occurs in `haystack`, or kNotFound.
+std::size_t FindLastBytes(ByteView haystack, ByteView needle);
 
 // Number of non-overlapping occurrences of `needle` in `haystack`.
 std::size_t CountOccurrences(ByteView haystack, ByteView needle);

@@ -172,3 +172,129 @@ std::optional<ByteBlock> DecompressBytes(ByteView bytes, std::size_t maxSize) {
     if (ZSTD_isError(got) || got != out.size()) return std::nullopt;
     return out;
 }
+
+namespace {
+
+// Input is read this much at a time: large enough that a source's call costs nothing, small
+// beside a block.
+constexpr std::size_t kInputPiece = 1u << 20;
+// A frame may ask the reader for a window this large at most (the writer's frames use 2 MB).
+constexpr int kStreamWindowLogMax = 24;
+
+// The size the first frame records, when the bytes hold its whole header and it records one.
+std::optional<std::uint64_t> RecordedFrameSize(ByteView firstBytes) {
+    const unsigned long long size = ZSTD_getFrameContentSize(firstBytes.data(), firstBytes.size());
+    if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN) return std::nullopt;
+    return size;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> RecordedDecompressedSize(ByteView firstBytes) {
+    return RecordedFrameSize(firstBytes);
+}
+
+std::uint64_t MostDecompressedFrom(std::uint64_t compressedBytes) {
+    return (compressedBytes / 4 + 1) * ZSTD_BLOCKSIZE_MAX;
+}
+
+std::optional<std::size_t> DecompressInto(const ByteSource& source, std::span<std::uint8_t> out) {
+    const std::unique_ptr<ZSTD_DCtx, DCtxFree> dctx(ZSTD_createDCtx());
+    if (!dctx) return std::nullopt;
+    // zstd keeps its history in `out` itself, which stays in place for the whole call.
+    ZSTD_DCtx_setParameter(dctx.get(), ZSTD_d_stableOutBuffer, 1);
+    const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kInputPiece);
+    ZSTD_outBuffer o{out.data(), out.size(), 0};
+    ZSTD_inBuffer in{piece.get(), 0, 0};
+    std::size_t status = 1;  // 0 once a frame is complete
+    bool any = false;
+    for (;;) {
+        if (in.pos == in.size) {
+            const std::ptrdiff_t n = source({piece.get(), kInputPiece});
+            if (n < 0) return std::nullopt;
+            if (n == 0) break;
+            in = {piece.get(), std::size_t(n), 0};
+            if (!any) {
+                const auto recorded = RecordedFrameSize({piece.get(), std::size_t(n)});
+                if (recorded && *recorded > out.size()) return std::nullopt;
+                any = true;
+            }
+        }
+        const std::size_t inBefore = in.pos;
+        const std::size_t outBefore = o.pos;
+        status = ZSTD_decompressStream(dctx.get(), &o, &in);
+        if (ZSTD_isError(status)) return std::nullopt;
+        if (in.pos == inBefore && o.pos == outBefore) return std::nullopt;  // no room left in `out`
+    }
+    if (!any || status != 0) return std::nullopt;  // nothing at all, or cut inside a frame
+    return o.pos;
+}
+
+struct DecompressionStream::Impl {
+    ByteSource source;
+    std::uint64_t maxSize = 0;
+    std::unique_ptr<ZSTD_DCtx, DCtxFree> dctx{ZSTD_createDCtx()};
+    std::unique_ptr<std::uint8_t[]> piece = std::make_unique_for_overwrite<std::uint8_t[]>(kInputPiece);
+    ZSTD_inBuffer in{nullptr, 0, 0};
+    std::size_t status = 1;
+    std::uint64_t produced = 0;
+    std::optional<std::uint64_t> firstFrameSize;  // as the first frame records it
+    bool firstFrameDone = false;
+    bool any = false;
+    bool sourceEnded = false;
+    bool failed = false;
+};
+
+DecompressionStream::DecompressionStream(ByteSource source, std::uint64_t maxSize)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->source = std::move(source);
+    impl_->maxSize = maxSize;
+    impl_->in.src = impl_->piece.get();
+    if (!impl_->dctx) {
+        impl_->failed = true;
+        return;
+    }
+    ZSTD_DCtx_setParameter(impl_->dctx.get(), ZSTD_d_windowLogMax, kStreamWindowLogMax);
+}
+
+DecompressionStream::~DecompressionStream() = default;
+
+std::optional<std::size_t> DecompressionStream::read(std::span<std::uint8_t> out) {
+    Impl& d = *impl_;
+    std::size_t given = 0;
+    while (!d.failed && given < out.size()) {
+        if (d.in.pos == d.in.size && !d.sourceEnded) {
+            const std::ptrdiff_t n = d.source({d.piece.get(), kInputPiece});
+            if (n < 0) {
+                d.failed = true;
+                break;
+            }
+            if (n == 0) {
+                d.sourceEnded = true;
+            } else {
+                d.in = {d.piece.get(), std::size_t(n), 0};
+                if (!d.any) {
+                    d.firstFrameSize = RecordedFrameSize({d.piece.get(), std::size_t(n)});
+                    if (d.firstFrameSize && *d.firstFrameSize > d.maxSize) d.failed = true;
+                    d.any = true;
+                }
+                continue;
+            }
+        }
+        if (d.sourceEnded && d.in.pos == d.in.size && d.status == 0 && d.any) break;  // all given
+        ZSTD_outBuffer o{out.data(), out.size(), given};
+        const std::size_t inBefore = d.in.pos;
+        d.status = ZSTD_decompressStream(d.dctx.get(), &o, &d.in);
+        const bool progress = o.pos != given || d.in.pos != inBefore;
+        d.produced += o.pos - given;
+        given = o.pos;
+        if (ZSTD_isError(d.status) || d.produced > d.maxSize || (!progress && d.sourceEnded)) d.failed = true;
+        // A frame that ends short of the size it records is damaged.
+        if (d.status == 0 && !d.firstFrameDone) {
+            d.firstFrameDone = true;
+            if (d.firstFrameSize && d.produced != *d.firstFrameSize) d.failed = true;
+        }
+    }
+    if (d.failed) return std::nullopt;
+    return given;
+}

@@ -32,3 +32,34 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The decompressed size that the first frame of compressed data records in its header, read
+// from the data's first bytes (18 are always enough); nothing when they hold no such size.
+std::optional<std::uint64_t> RecordedDecompressedSize(ByteView firstBytes);
+
+// The most that this many compressed bytes can decompress to (a block of the format gives at
+// most 128 KiB for every 4 bytes of it), for checking a recorded size against the data's size.
+std::uint64_t MostDecompressedFrom(std::uint64_t compressedBytes);
+
+// Decompresses all that `source` gives straight into `out`: the number of bytes it came to, or
+// nothing when the data is damaged, cut short or unreadable, or would not fit `out`. Working
+// memory is a small input buffer: no copy of the compressed data, no window of its own.
+std::optional<std::size_t> DecompressInto(const ByteSource& source, std::span<std::uint8_t> out);
+
+// Decompresses what a source gives, piece by piece, in little memory whatever the data's size.
+class DecompressionStream {
+public:
+    DecompressionStream(ByteSource source, std::uint64_t maxSize);
+    ~DecompressionStream();
+    DecompressionStream(const DecompressionStream&) = delete;
+    DecompressionStream& operator=(const DecompressionStream&) = delete;
+
+    // Fills `out` as far as the data goes: the number of bytes given, 0 once all was given.
+    // Nothing when the data is damaged, cut short or unreadable, or comes to more than maxSize
+    // bytes in all (a size recorded in the data is checked before any is decompressed).
+    std::optional<std::size_t> read(std::span<std::uint8_t> out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

@@ -51,6 +51,31 @@ bool RemoveFile(const QString& path);
 // True when the folder exists afterwards; a new one gets 0777 less CreationMask().
 bool CreateFolder(const QString& path);
 
+// A file read in place, piece by piece, from any thread. A read that the file cannot give in
+// full (it was cut short meanwhile, or the disk fails) fails; nothing is cached here.
+class ReadOnlyFile {
+public:
+    ReadOnlyFile() = default;
+    explicit ReadOnlyFile(const QString& path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    std::int64_t size() const { return size_; }  // when it was opened
+    // Fills `out` with the bytes from `offset` on; false unless every one of them was read.
+    bool readAt(std::int64_t offset, std::span<std::uint8_t> out) const;
+    // False once the file's size or modification time differs from when it was opened.
+    bool unchanged() const;
+
+private:
+    int fd_ = -1;
+    std::int64_t size_ = 0;
+    std::int64_t modifiedNs_ = 0;
+};
+
 // A file written from its start in sequence (OpenFileForWriting / WriteToOpenFile /
 // CloseOpenFile). Every failure is remembered, with its reason, so the caller can report it at
 // the end. A new file gets the mode 0666 less CreationMask(); an existing one is truncated.

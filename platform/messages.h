@@ -16,3 +16,7 @@ int ShowMessage(const QString& text, int flags, const QString& title = {}, QWidg
 void SetWaitCursor();
 void RestoreCursor();
 void ProcessEvents();
+// Handles pending window events, waiting for one to come when there is none, but no longer than
+// `maxMs` milliseconds (a timer of that length wakes it). An event posted from another thread
+// wakes it too.
+void WaitForEvents(int maxMs);

@@ -4,6 +4,7 @@
 // on the server.
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "platform/bytes.h"
 #include "platform/files.h"
@@ -91,3 +92,13 @@ ByteBlock MakeWavBytes(const SoundFormat& format, ByteView samples);
 // own, and returns at once. A new sound replaces one still playing. An empty or malformed block
 // plays nothing (and leaves a playing sound alone). Playback ends when the program ends.
 void PlaySoundBytes(ByteView wav);
+
+// Called on the playback's own thread when a sound started by PlaySoundStream has ended: `played`
+// when all of it was played to the sound server's end, else false with what went wrong (not a
+// WAV file that can be played, no sound server, data that could not be read).
+using SoundFinished = std::function<void(bool played, const std::string& problem)>;
+
+// Plays a WAV file that `source` gives piece by piece, as PlaySoundBytes does, without holding
+// it: the source is read on the playback's thread as the sound goes on. A new sound replaces
+// one still playing (whose `finished` is then not called).
+void PlaySoundStream(ByteSource source, SoundFinished finished);

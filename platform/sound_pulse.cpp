@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -229,41 +231,70 @@ SoundRecorder& MainSoundRecorder() {
 
 namespace {
 
-struct WavData {
-    SoundFormat format;
-    ByteView samples;
+// Pulls exactly the bytes asked for, unless the source ends or fails first.
+class Puller {
+public:
+    explicit Puller(const ByteSource& source) : source_(source) {}
+    std::size_t pull(std::uint8_t* into, std::size_t count) {
+        std::size_t got = 0;
+        while (got < count && !ended_ && !failed_) {
+            const std::ptrdiff_t n = source_({into + got, count - got});
+            if (n < 0) failed_ = true;
+            if (n == 0) ended_ = true;
+            if (n > 0) got += std::size_t(n);
+        }
+        return got;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    const ByteSource& source_;
+    bool ended_ = false;
+    bool failed_ = false;
 };
 
-// The PCM format and sample bytes of a WAV file, or nothing when it is not one we can play.
-std::optional<WavData> ParseWav(ByteView wav) {
-    if (wav.size() < 12 || std::memcmp(wav.data(), "RIFF", 4) != 0 ||
-        std::memcmp(wav.data() + 8, "WAVE", 4) != 0) {
+struct StreamedWav {
+    SoundFormat format;
+    std::uint64_t dataBytes = 0;  // as the header says; the data may end sooner
+};
+
+// Reads a WAV file's header from the stream up to the first sample; the chunks before the data
+// are read and dropped, so nothing but the format chunk is held.
+std::optional<StreamedWav> ReadWavHeader(Puller& in, std::string& problem) {
+    std::uint8_t head[12];
+    if (in.pull(head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+        problem = in.failed() ? "the sound data could not be read" : "the sound is not a WAV file";
         return std::nullopt;
     }
     std::optional<SoundFormat> format;
-    std::size_t at = 12;
-    while (at + 8 <= wav.size()) {
-        const std::uint8_t* chunk = wav.data() + at;
-        const std::size_t size = ReadLE<std::uint32_t>(chunk + 4);
-        const std::size_t available = wav.size() - at - 8;
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16 || size > available) return std::nullopt;
-            const auto tag = ReadLE<std::uint16_t>(chunk + 8);
-            if (tag != 1) return std::nullopt;  // PCM only
-            format = SoundFormat{ReadLE<std::uint16_t>(chunk + 10),
-                                 static_cast<int>(ReadLE<std::uint32_t>(chunk + 12)),
-                                 ReadLE<std::uint16_t>(chunk + 22)};
-            if (!IsValidSoundFormat(*format)) return std::nullopt;
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (!format) return std::nullopt;
-            // A writer that never patched the size leaves it larger than the file: play what is there.
-            std::size_t length = std::min(size, available);
-            length -= length % FrameBytes(*format);
-            return WavData{*format, wav.subspan(at + 8, length)};
+    for (;;) {
+        std::uint8_t chunk[8];
+        if (in.pull(chunk, 8) != 8) break;
+        const std::uint32_t size = ReadLE<std::uint32_t>(chunk + 4);
+        if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!format) break;
+            return StreamedWav{*format, size};
         }
-        if (size > available) return std::nullopt;
-        at += 8 + size + (size & 1);
+        const std::uint64_t length = std::uint64_t(size) + (size & 1);
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            std::uint8_t fmt[64];
+            if (size < 16 || length > sizeof fmt || in.pull(fmt, length) != length) break;
+            if (ReadLE<std::uint16_t>(fmt) != 1) break;  // PCM only
+            format = SoundFormat{ReadLE<std::uint16_t>(fmt + 2), static_cast<int>(ReadLE<std::uint32_t>(fmt + 4)),
+                                 ReadLE<std::uint16_t>(fmt + 14)};
+            if (!IsValidSoundFormat(*format)) break;
+            continue;
+        }
+        std::uint8_t skipped[4096];
+        std::uint64_t left = length;
+        while (left > 0) {
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(left, sizeof skipped));
+            if (in.pull(skipped, n) != n) break;
+            left -= n;
+        }
+        if (left > 0) break;
     }
+    problem = in.failed() ? "the sound data could not be read" : "the sound is not a PCM WAV file that can be played";
     return std::nullopt;
 }
 
@@ -273,11 +304,15 @@ class Playback {
 public:
     ~Playback() { stop(); }
 
-    void play(ByteBlock wav) {
+    void play(ByteSource source, SoundFinished finished) {
         std::lock_guard lock(mutex_);
         stopLocked();
         stopFlag_ = false;
-        worker_ = std::thread([this, wav = std::move(wav)] { run(wav); });
+        worker_ = std::thread([this, source = std::move(source), finished = std::move(finished)] {
+            std::string problem;
+            const bool played = run(source, problem);
+            if (finished && !stopFlag_.load(std::memory_order_relaxed)) finished(played, problem);
+        });
     }
 
     void stop() {
@@ -292,24 +327,45 @@ private:
         worker_.join();
     }
 
-    void run(const ByteBlock& wav) {
-        const auto data = ParseWav(wav);
-        if (!data || data->samples.empty()) return;
-        const pa_sample_spec spec = SpecOf(data->format);
-        const std::size_t chunk = ChunkBytes(data->format);
+    bool run(const ByteSource& source, std::string& problem) {
+        Puller in(source);
+        const std::optional<StreamedWav> wav = ReadWavHeader(in, problem);
+        if (!wav) return false;
+        const std::size_t frame = FrameBytes(wav->format);
+        ByteBlock chunk(ChunkBytes(wav->format));
+        std::uint64_t left = wav->dataBytes - wav->dataBytes % frame;
+        if (left == 0) return true;
+        const pa_sample_spec spec = SpecOf(wav->format);
         pa_buffer_attr attr{};
         attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = static_cast<std::uint32_t>(-1);
-        attr.tlength = static_cast<std::uint32_t>(chunk * 10);  // about 200 ms queued
+        attr.tlength = static_cast<std::uint32_t>(chunk.size() * 10);  // about 200 ms queued
         int error = 0;
         SimpleStream stream(pa_simple_new(nullptr, "Vexcap", PA_STREAM_PLAYBACK, nullptr, "playback",
                                           &spec, nullptr, &attr, &error));
-        if (!stream) return;
-        for (std::size_t at = 0; at < data->samples.size(); at += chunk) {
-            if (stopFlag_.load(std::memory_order_relaxed)) return;
-            const std::size_t length = std::min(chunk, data->samples.size() - at);
-            if (pa_simple_write(stream.get(), data->samples.data() + at, length, &error) < 0) return;
+        if (!stream) {
+            problem = std::string("no sound server: ") + pa_strerror(error);
+            return false;
         }
-        if (!stopFlag_.load(std::memory_order_relaxed)) pa_simple_drain(stream.get(), &error);
+        while (left > 0) {
+            if (stopFlag_.load(std::memory_order_relaxed)) return false;
+            const std::size_t want = std::size_t(std::min<std::uint64_t>(left, chunk.size()));
+            // A writer that never patched the size leaves it larger than the data: play what is there.
+            std::size_t got = in.pull(chunk.data(), want);
+            got -= got % frame;
+            if (got > 0 && pa_simple_write(stream.get(), chunk.data(), got, &error) < 0) {
+                problem = std::string("the sound server stopped taking the sound: ") + pa_strerror(error);
+                return false;
+            }
+            left -= got;
+            if (got < want) break;
+        }
+        if (stopFlag_.load(std::memory_order_relaxed)) return false;
+        pa_simple_drain(stream.get(), &error);
+        if (in.failed()) {
+            problem = "the sound data is damaged; it was played up to the damage";
+            return false;
+        }
+        return true;
     }
 
     std::mutex mutex_;
@@ -325,6 +381,21 @@ Playback& ThePlayback() {
 }  // namespace
 
 void PlaySoundBytes(ByteView wav) {
-    if (!ParseWav(wav)) return;
-    ThePlayback().play(ByteBlock(wav.begin(), wav.end()));
+    const auto held = std::make_shared<const ByteBlock>(wav.begin(), wav.end());
+    const auto reader = [held, at = std::size_t(0)](std::span<std::uint8_t> into) mutable {
+        const std::size_t n = std::min(into.size(), held->size() - at);
+        if (n > 0) std::memcpy(into.data(), held->data() + at, n);
+        at += n;
+        return std::ptrdiff_t(n);
+    };
+    // A block that is no WAV file leaves a sound that is playing alone.
+    const ByteSource probeSource = reader;
+    Puller probe(probeSource);
+    std::string problem;
+    if (!ReadWavHeader(probe, problem)) return;
+    ThePlayback().play(reader, {});
+}
+
+void PlaySoundStream(ByteSource source, SoundFinished finished) {
+    ThePlayback().play(std::move(source), std::move(finished));
 }

@@ -5,11 +5,9 @@ PlayerGlobals& Player() {
     return globals;
 }
 
-void InitPlayerGlobals() { Player().playerBlocks.clear(); }
+void InitPlayerGlobals() { Player() = PlayerGlobals{}; }
 
 void ReleasePlayerGlobals() {
-    PlayerGlobals& player = Player();
-    player.playerBlocks = {};
-    player.playerSound = {};
-    player.recordingFile = {};
+    // Threads still reading the file (sound, blocks) hold their own references to it.
+    Player().recording.reset();
 }

@@ -1,19 +1,18 @@
 #pragma once
-// The player's program-wide variables: the recording's bytes (which the blocks are views into),
-// the decompressed sound, the video pieces and the close request.
-#include <vector>
+// The player's program-wide variables: its own file, read in place, with where the recording's
+// pieces lie in it; whether the sound has ended; and the close request.
+#include <memory>
 
-#include "platform/bytes.h"
+#include "recording_format/recording_plan.h"
 
 struct PlayerGlobals {
-    ByteBlock recordingFile;
-    ByteBlock playerSound;
-    // The CompressedBlocks in file order, then the RecordingTail as the last element.
-    std::vector<ByteView> playerBlocks;
+    std::shared_ptr<const RecordingBytes> recording;
+    RecordingPlan plan;
+    bool soundFinished = false;
     int closeRequested = 0;
 };
 
 PlayerGlobals& Player();
 void InitPlayerGlobals();
-// The exit routine: releases the sound, the blocks and the file bytes.
+// The exit routine: releases the file.
 void ReleasePlayerGlobals();

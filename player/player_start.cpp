@@ -10,23 +10,26 @@
 
 void OnPlayerCreated(PlayerWindow& window) {
     PlayerGlobals& player = Player();
-    // Shown maximised at once; the created event never returns, so this is the first show.
+    // 1. Shown maximised at once; the created event never returns, so this is the first show.
     window.showMaximized();
+    // 2.
     SetWaitCursor();
+    // 3.
     window.panel().fileNameLabel().setCaption(QStringLiteral("文件名：") + OwnFileName());
-    // The player's own executable is the recording.
-    player.recordingFile = ReadWholeFile(OwnExecutablePath());
-    // Split at every marker.
-    const RecordingReader reader(player.recordingFile);
-    // The bare player (two pieces) or any other file.
-    if (!reader.isRecording()) {
-        ShowMessage(QStringLiteral("错误的文件!"), kMessageError, {}, &window);
+    // 4, 5. The player's own executable is the recording. It is read in place: only its ends are
+    // read here, to find the pieces the marker splits it into.
+    const auto file = std::make_shared<const FileRecordingBytes>(OwnExecutablePath());
+    player.recording = file;
+    if (file->isOpen()) player.plan = LocateRecording(*file);
+    // 6. The bare player (two pieces) or any other file. The box stands on its own, centred on
+    // the screen: the player's window is not in its place yet.
+    if (!player.plan.isRecording) {
+        ShowMessage(QStringLiteral("错误的文件!"), kMessageError);
         EndProgram(0);
     }
-    // The sound part before the first SoundSeparator; what follows is the trailer.
-    player.playerSound = reader.sound();
-    // The compressed blocks, then the tail.
-    player.playerBlocks = reader.videoPieces();
+    // 7-9. The sound part, the blocks and the tail are read when playback comes to them.
+    // 10.
     RestoreCursor();
+    // 11.
     RunPlayback(window);
 }

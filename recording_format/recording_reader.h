@@ -17,6 +17,7 @@ public:
     // False when the marker splits the file into fewer than four pieces (the bare player, or
     // any other file).
     bool isRecording() const { return isRecording_; }
+    ByteView file() const { return file_; }
     int markerPieces() const { return markerPieces_; }
 
     // The compressed WAV: piece 4 up to the first SoundSeparator (all of it when there is none).
@@ -31,6 +32,7 @@ public:
     ByteBlock sound(std::size_t maxBytes = kMaxSoundBytes) const;
 
 private:
+    ByteView file_;
     bool isRecording_ = false;
     int markerPieces_ = 0;
     ByteView soundPart_;
@@ -55,7 +57,7 @@ struct RebuildSummary {
 // Called after each frame's runs have been applied: the picture is the screen at the frame's time.
 using FrameVisitor = std::function<void(const FrameHeader& header, const ScreenPicture& picture)>;
 
-// Rebuilds the whole recording in order, as the player does, calling `visitor` after each frame.
-// Returns what was damaged (the first damage ends the rebuild), or ok.
+// Rebuilds the whole recording in order, as the player does (RecordingPlan), calling `visitor`
+// after each frame. Returns what was damaged (the first damage ends the rebuild), or ok.
 ReadStatus RebuildRecording(const RecordingReader& reader, const FrameVisitor& visitor,
                             RebuildSummary* summary = nullptr);

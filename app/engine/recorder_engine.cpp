@@ -272,7 +272,26 @@ void RecorderEngine::flushDuringPass(Recording& rec) {
     times_.flushNs += NsSince(mark);
 }
 
+// The frame that marks the moment of the stop: the player shows the recording until then, so
+// the sound recorded after the last change of the screen is heard too.
+void RecorderEngine::stageStopFrame(Recording& rec) {
+    const std::int32_t nowMs = std::int32_t(std::uint32_t(rec.clock()) - std::uint32_t(rec.startMs));
+    if (rec.frames > 0 && nowMs == rec.lastFrameMs) return;  // the last frame marks it already
+    rec.pointerX = std::int16_t(screen_.mouseX());
+    rec.pointerY = std::int16_t(screen_.mouseY());
+    rec.lastFrameMs = nowMs;
+    StoreFrameHeader(rec.buffer + rec.frameStart, {rec.pointerX, rec.pointerY, rec.lastFrameMs, 0});
+    rec.frameStart = rec.writePos;
+    rec.writePos = rec.frameStart + kFrameHeaderSize;
+    rec.lastPointerX = rec.pointerX;
+    rec.lastPointerY = rec.pointerY;
+    ++rec.frames;
+}
+
 RecordingResult RecorderEngine::finish(Recording& rec, RecordingResult result) {
+    // The moment of the stop, taken before the sound stops: a pass ran, and the file was begun
+    // and is still being written.
+    if (rec.flusher != nullptr && times_.passes > 0 && !rec.writeFailed) stageStopFrame(rec);
     // Stop the sound: its scratch file is complete. It is packed while the file is written.
     sound_.stop();
     const bool fileStarted = rec.flusher != nullptr;

@@ -83,6 +83,7 @@ private:
     void stageRuns(Recording& rec);
     void flushDuringPass(Recording& rec);
     void onePass(Recording& rec);
+    void stageStopFrame(Recording& rec);
     RecordingResult finish(Recording& rec, RecordingResult result);
 
     ScreenSource& screen_;

@@ -4,6 +4,8 @@
 //                                      frame-1.ppm .. frame-4.ppm: the canvas each should show
 //                                      (screen with the pointer drawn by the cursor's own masks)
 //   make_test_recording long DIR       recording.exe whose second frame comes after 60 s
+//   make_test_recording narration DIR  recording.exe of one frame at 0.5 s with 3 s of tone: the
+//                                      sound goes on over the still screen after the frame
 //   make_test_recording damaged DIR    recording.exe whose second block holds a run outside the
 //                                      picture (the first frame plays, then the damage shows)
 //   make_test_recording bare DIR       bare.exe: the player alone, as built
@@ -40,11 +42,11 @@ ByteBlock ReadFile(const std::string& path) {
     return ByteBlock{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// One second of a quiet 440 Hz tone, 16-bit mono.
-ByteBlock ToneWav() {
+// `seconds` of a quiet 440 Hz tone, 16-bit mono.
+ByteBlock ToneWav(int seconds = 1) {
     const int rate = 22050;
     ByteBlock samples;
-    for (int i = 0; i < rate; ++i) {
+    for (int i = 0; i < rate * seconds; ++i) {
         AppendLE<std::int16_t>(samples, std::int16_t(2000 * std::sin(2 * M_PI * 440 * i / rate)));
     }
     ByteBlock wav;
@@ -136,7 +138,7 @@ ByteBlock PpmPixels(const ByteBlock& file) {
     return ByteBlock(file.begin() + std::ptrdiff_t(start), file.begin() + std::ptrdiff_t(start + size));
 }
 
-ByteBlock Recording(const std::vector<ByteBlock>& blocks, std::int32_t durationMs) {
+ByteBlock Recording(const std::vector<ByteBlock>& blocks, std::int32_t durationMs, int toneSeconds = 1) {
     ByteBlock file;
     RecordingWriter writer([&file](ByteView bytes) {
         AppendBytes(file, bytes);
@@ -144,7 +146,7 @@ ByteBlock Recording(const std::vector<ByteBlock>& blocks, std::int32_t durationM
     });
     writer.writeStart(PlayerImageBytes());
     for (const ByteBlock& block : blocks) writer.writeBlock(block);
-    writer.writeEnd(TailFor(kWidth, kHeight, durationMs), CompressBytes(ToneWav()));
+    writer.writeEnd(TailFor(kWidth, kHeight, durationMs), CompressBytes(ToneWav(toneSeconds)));
     return file;
 }
 
@@ -179,6 +181,11 @@ int main(int argc, char** argv) {
         late[0].bytes[4] = 0xF4;  // 500 ms
         late[0].bytes[5] = 0x01;
         return WriteFile(dir + "/recording.exe", Recording({Joined(late)}, 60000)) ? 0 : 1;
+    }
+    if (kind == "narration") {
+        ByteBlock frame = frames[0].bytes;
+        WriteLE<std::int32_t>(frame.data() + 4, 500);
+        return WriteFile(dir + "/recording.exe", Recording({frame}, 500, 3)) ? 0 : 1;
     }
     if (kind == "damaged") {
         ByteBlock bad;

@@ -23,10 +23,12 @@ read -r x y w h < <(client_geometry "$wid")
 cx=$((x + w / 2 - 160))
 cy=$((y + h / 2 - 120))
 
-seen=()  # "frame@milliseconds since start" for each capture
+seen=()  # "frame@milliseconds since start" for each capture, as the capture began
+ends=()  # when each capture had ended
 while kill -0 "$pid" 2>/dev/null; do
   now=$((($(date +%s%N) - start_ns) / 1000000))
   /usr/bin/import -window root -crop "320x240+${cx}+${cy}" +repage -depth 8 "$WORK/shot.ppm" 2>/dev/null || continue
+  ends+=($((($(date +%s%N) - start_ns) / 1000000)))
   frame=$("$TOOL" match "$WORK" "$WORK/shot.ppm")
   seen+=("$frame@$now")
   [ "$frame" != 0 ] || cp "$WORK/shot.ppm" "$WORK/unmatched-$now.ppm"
@@ -40,27 +42,37 @@ echo "captures: ${seen[*]}"
 # frame reaches the screen in one piece, but allow for one split update); no more.
 last=0
 unmatched=0
-declare -A first
-for entry in "${seen[@]}"; do
-  frame=${entry%@*}
-  at=${entry#*@}
+declare -A first latest after
+for i in "${!seen[@]}"; do
+  frame=${seen[$i]%@*}
+  at=${seen[$i]#*@}
   if [ "$frame" = 0 ]; then
     unmatched=$((unmatched + 1))
     [ "$unmatched" -le 1 ] || fail "captures at ${at} ms and before matched no recorded frame"
     continue
   fi
   [ "$frame" -ge "$last" ] || fail "frame $frame shown after frame $last"
+  # A frame came after the last capture that still showed the one before it began, and before
+  # the first capture that shows it had ended.
+  if [ "$frame" != "$last" ]; then
+    after[$frame]=${latest[$last]:-0}
+    first[$frame]=${ends[$i]}
+  fi
+  latest[$frame]=$at
   last=$frame
-  [ -n "${first[$frame]:-}" ] || first[$frame]=$at
 done
 for frame in 1 2 3 4; do
   [ -n "${first[$frame]:-}" ] || fail "frame $frame was never seen"
 done
-# Frame k shows from the time stamp of frame k-1 (1.5 s apart): the first sightings are
-# about 1.5 s apart. Captures take a few hundred milliseconds, hence the margin.
+# Frame k shows from the time stamp of frame k-1, 1.5 s apart. Captures take hundreds of
+# milliseconds, so each frame's coming is known to lie in a window: the windows of two frames
+# must allow a gap of 1.5 s (+- 0.4 s).
 for frame in 2 3 4; do
-  gap=$((first[$frame] - first[$((frame - 1))]))
-  [ "$gap" -ge 900 ] && [ "$gap" -le 2300 ] || fail "frame $frame came ${gap} ms after frame $((frame - 1))"
+  previous=$((frame - 1))
+  most=$((first[$frame] - after[$previous]))
+  least=$((after[$frame] - first[$previous]))
+  [ "$most" -ge 1100 ] && [ "$least" -le 1900 ] ||
+    fail "frame $frame came $least to $most ms after frame $previous"
 done
 # The last frame's time stamp is 6 s: the player ends soon after it.
 [ "$end" -ge 5500 ] && [ "$end" -le 9000 ] || fail "the player ended after ${end} ms"

@@ -62,6 +62,11 @@ differ=$(/usr/bin/compare -metric AE "$WORK/last-masked.png" "$WORK/before-maske
 [ "$(sox --i -r "$WORK/sound.wav")" = 44100 ] || fail "sound rate $(sox --i -r "$WORK/sound.wav")"
 [ "$(sox --i -b "$WORK/sound.wav")" = 16 ] || fail "sound bits $(sox --i -b "$WORK/sound.wav")"
 check_tone "$WORK/sound.wav"
+# The recording lasts until the stop, as long as its sound: the still screen after the tone is
+# part of it.
+sound_ms=$(sox --i -D "$WORK/sound.wav" | awk '{printf "%d", $1 * 1000}')
+gap=$((sound_ms - duration))
+[ "${gap#-}" -le 300 ] || fail "the recording lasts $duration ms, its sound $sound_ms ms"
 
 [ ! -e "$WORK/app/录象文件/temp.wav" ] || fail "temp.wav was left behind"
 [ -x "$recording" ] || fail "the recording is not runnable"

@@ -197,3 +197,99 @@ TEST(Compression, CompressStreamRefusesWhatDoesNotAddUp) {
     EXPECT_FALSE(failing.add(bytes) && failing.finish()) << "a write that fails";
     EXPECT_FALSE(failing.add(bytes));
 }
+
+namespace {
+
+// A source over `bytes` that gives at most `piece` bytes per call; fails at `failAt` if given.
+ByteSource PieceSource(const ByteBlock& bytes, std::size_t piece, std::size_t failAt = std::size_t(-1)) {
+    return [&bytes, piece, failAt, at = std::size_t(0)](std::span<std::uint8_t> into) mutable -> std::ptrdiff_t {
+        if (at >= failAt) return -1;
+        const std::size_t n = std::min({into.size(), piece, bytes.size() - at});
+        std::copy_n(bytes.begin() + std::ptrdiff_t(at), n, into.begin());
+        at += n;
+        return std::ptrdiff_t(n);
+    };
+}
+
+// Everything a stream gives, read `out` bytes at a time; nothing when it failed.
+std::optional<ByteBlock> ReadAll(DecompressionStream& stream, std::size_t out) {
+    ByteBlock all;
+    ByteBlock buffer(out);
+    for (;;) {
+        const std::optional<std::size_t> n = stream.read(buffer);
+        if (!n) return std::nullopt;
+        if (*n == 0) return all;
+        all.insert(all.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(*n));
+    }
+}
+
+}  // namespace
+
+TEST(StreamedDecompression, GivesTheBytesWhateverThePiecesAndStaysWithinItsLimits) {
+    const ByteBlock a = ScreenLikeBytes(3'000'000, 5);
+    const ByteBlock b = ScreenLikeBytes(200'000, 6);
+    ByteBlock two = CompressBytes(a);
+    AppendBytes(two, CompressBytes(b));
+    ByteBlock both = a;
+    AppendBytes(both, b);
+    const ByteBlock unsized = CompressWithoutSize(a);
+    ByteBlock cut = CompressBytes(a);
+    cut.resize(cut.size() - 5);
+    ByteBlock flipped = CompressBytes(a);
+    flipped[flipped.size() / 2] ^= 0x40;
+    const ByteBlock forged = FrameClaiming(1ull << 31);
+    struct Case {
+        const char* name;
+        const ByteBlock& input;
+        std::size_t inPiece;
+        std::size_t outPiece;
+        std::uint64_t limit;
+        std::optional<ByteBlock> expected;
+    };
+    const Case cases[] = {
+        {"one frame, small pieces", two, 977, 4096, 1u << 30, both},
+        {"whole input at once", two, 1u << 30, 1u << 20, 1u << 30, both},
+        {"no recorded size", unsized, 65536, 333, a.size(), a},
+        {"over the limit", unsized, 65536, 4096, a.size() - 1, std::nullopt},
+        {"recorded size over the limit", two, 65536, 4096, a.size() - 1, std::nullopt},
+        {"cut short", cut, 65536, 4096, 1u << 30, std::nullopt},
+        {"damaged", flipped, 65536, 4096, 1u << 30, std::nullopt},
+        {"forged size without the data", forged, 65536, 4096, 1ull << 32, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecompressionStream stream(PieceSource(c.input, c.inPiece), c.limit);
+        const std::optional<ByteBlock> got = ReadAll(stream, c.outPiece);
+        ASSERT_EQ(got.has_value(), c.expected.has_value());
+        if (got) {
+            EXPECT_TRUE(*got == *c.expected);
+        }
+    }
+    const ByteBlock empty;
+    DecompressionStream nothing(PieceSource(empty, 1), 100);
+    EXPECT_FALSE(ReadAll(nothing, 10).has_value()) << "no data is no compressed data";
+    DecompressionStream failing(PieceSource(two, 1000, 5000), 1u << 30);
+    EXPECT_FALSE(ReadAll(failing, 4096).has_value()) << "a source that fails fails the stream";
+}
+
+TEST(StreamedDecompression, IntoABufferThatMustHoldTheWhole) {
+    const ByteBlock a = ScreenLikeBytes(1'000'000, 8);
+    const ByteBlock packed = CompressBytes(a);
+    ByteBlock out(a.size() + 10);
+    const auto got = DecompressInto(PieceSource(packed, 4096), out);
+    ASSERT_TRUE(got.has_value());
+    ASSERT_EQ(*got, a.size());
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), out.begin()));
+    ByteBlock small(a.size() - 1);
+    EXPECT_FALSE(DecompressInto(PieceSource(packed, 4096), small).has_value());
+    const ByteBlock unsized = CompressWithoutSize(a);
+    EXPECT_FALSE(DecompressInto(PieceSource(unsized, 4096), small).has_value()) << "found out while decompressing";
+    const ByteBlock forged = FrameClaiming(1ull << 31);
+    EXPECT_FALSE(DecompressInto(PieceSource(forged, 4096), out).has_value());
+    EXPECT_EQ(RecordedDecompressedSize(forged), 1ull << 31);
+    EXPECT_EQ(RecordedDecompressedSize(unsized), std::nullopt);
+    ByteBlock cut = packed;
+    cut.resize(cut.size() - 3);
+    EXPECT_FALSE(DecompressInto(PieceSource(cut, 4096), out).has_value());
+    EXPECT_FALSE(DecompressInto(PieceSource(packed, 4096, 8192), out).has_value());
+}

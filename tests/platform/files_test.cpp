@@ -386,3 +386,29 @@ TEST(Files, AtomicWriteLeavesTheOldFileOrTheWholeNewOne) {
     EXPECT_FALSE(WriteWholeFileAtomically(scratch.file("no/such/folder/x"), whole));
     EXPECT_EQ(entries(), QStringList{"SkinH_EL.dll"});
 }
+
+TEST(Files, ReadOnlyFileReadsPiecesInPlaceAndSeesACutOrChange) {
+    ScratchDir scratch;
+    const QString path = scratch.file("recording.exe");
+    const ByteBlock bytes = PseudoRandomBytes(100'000, 4);
+    ASSERT_TRUE(WriteWholeFile(path, bytes));
+    const ReadOnlyFile file(path);
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_EQ(file.size(), 100'000);
+    EXPECT_NE(OpenFlagsOf(path) & O_CLOEXEC, 0);
+    ByteBlock piece(1000);
+    ASSERT_TRUE(file.readAt(99'000, piece));
+    EXPECT_TRUE(std::equal(piece.begin(), piece.end(), bytes.begin() + 99'000));
+    EXPECT_FALSE(file.readAt(99'001, piece)) << "past the end";
+    EXPECT_FALSE(file.readAt(-1, piece));
+    EXPECT_TRUE(file.unchanged());
+
+    // Cut short while open: reads past the new end fail, and the file is seen to have changed.
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 50'000), 0);
+    EXPECT_FALSE(file.readAt(99'000, piece));
+    EXPECT_TRUE(file.readAt(0, piece));
+    EXPECT_FALSE(file.unchanged());
+
+    EXPECT_FALSE(ReadOnlyFile(scratch.file("missing")).isOpen());
+    EXPECT_FALSE(ReadOnlyFile(scratch.path()).isOpen()) << "a folder is no file to read";
+}

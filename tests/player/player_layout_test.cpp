@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "player/player_layout.h"
+#include "player/run_playback.h"
 
 namespace {
+
+TEST(DamageMessage, SaysInOneChineseSentenceFromWhatTimeOn) {
+    EXPECT_EQ(DamageMessage(0).toStdString(), "录像文件已损坏，从 00:00 起的内容无法播放。");
+    EXPECT_EQ(DamageMessage(61'500).toStdString(), "录像文件已损坏，从 01:01 起的内容无法播放。");
+}
 
 TEST(MinutesSecondsText, ShowsTotalTimesAsMinutesAndSeconds) {
     struct Case {
@@ -12,6 +18,7 @@ TEST(MinutesSecondsText, ShowsTotalTimesAsMinutesAndSeconds) {
     const Case cases[] = {
         {0, "00:00"},       {999, "00:00"},   {59'999, "00:59"},    {60'000, "01:00"},
         {61'500, "01:01"},  {600'000, "10:00"}, {6'000'000, "100:00"}, {3'599'999, "59:59"},
+        {2'147'483'647, "35791:23"},  // the longest time a recording can give: five digits of minutes
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MinutesSecondsText(FloorSeconds(c.durationMs)).toStdString(), c.text) << c.durationMs << " ms";

@@ -289,6 +289,8 @@ std::vector<Frame> ExpectedFrames(const std::vector<Step>& steps, int width, int
         px = std::int16_t(s.x);
         py = std::int16_t(s.y);
     }
+    // The stop: a pointer-only frame at the moment the stop is seen.
+    if (!steps.empty()) frames.push_back({{std::int16_t(px), std::int16_t(py), 0, 0}, shown});
     return frames;
 }
 
@@ -421,7 +423,8 @@ TEST(RecorderEngineTest, FirstFrameCarriesTheNonZeroSpanOfEachRow) {
     const Outcome out = Record({{0, 0, 6, 4, fn}}, 6, 4);
     const Parsed parsed = Parse(out.file);
     ASSERT_EQ(parsed.blockRuns.size(), 1u);
-    ASSERT_EQ(parsed.blockRuns[0].size(), 1u);
+    ASSERT_EQ(parsed.blockRuns[0].size(), 2u);  // the frame, then the stop
+    EXPECT_TRUE(parsed.blockRuns[0][1].empty());
     // Stored rows bottom-up: stored row 1 = y 3 at 55, row 2 = y 2 at 75, row 3 = y 1 at 95.
     const std::vector<std::pair<int, int>> runs = {{55, 1}, {75 + 3, 3 * 3 + 1}, {95 + 6 + 2, 1}};
     EXPECT_EQ(parsed.blockRuns[0][0], runs);
@@ -434,27 +437,31 @@ TEST(RecorderEngineTest, PaddingBytesAreNeverPartOfARun) {
     const Outcome out = Record(steps, 5, 3);
     const Parsed parsed = Parse(out.file);
     ASSERT_EQ(parsed.blockRuns.size(), 1u);
-    ASSERT_EQ(parsed.blockRuns[0].size(), 2u);
+    ASSERT_EQ(parsed.blockRuns[0].size(), 3u);  // two frames, then the stop
     EXPECT_EQ(parsed.blockRuns[0][0], (std::vector<std::pair<int, int>>{{55, 15}, {71, 15}, {87, 15}}));
     EXPECT_EQ(parsed.blockRuns[0][1], (std::vector<std::pair<int, int>>{{55 + 12, 3}, {71 + 12, 3}, {87 + 12, 3}}));
 }
 
-TEST(RecorderEngineTest, ARecordingWithoutAFrameHasATailOnly) {
-    // An all-black screen and the pointer at (0, 0) are what the player starts from.
+TEST(RecorderEngineTest, AStillScreenGivesTheStopFrameAlone) {
+    // An all-black screen and the pointer at (0, 0) are what the player starts from: the only
+    // frame is the one at the stop, so that the recording lasts as long as its sound.
     const std::vector<Step> steps(4, Step{0, 0, 7, 5, Black});
     const Outcome out = Record(steps, 7, 5);
     ASSERT_TRUE(out.result.ok);
     RecordingReader reader(out.file);
     ASSERT_TRUE(reader.isRecording());
-    EXPECT_EQ(reader.blockCount(), 0u);
+    EXPECT_EQ(reader.blockCount(), 1u);
     ASSERT_EQ(reader.tailPiece().size(), 58u);
     RecordingTail tail;
     ASSERT_TRUE(ReadRecordingTail(reader.tailPiece(), tail).ok());
-    EXPECT_EQ(tail.durationMs, 0);
+    // The test clock moves 5 ms per reading: read at the start and at the stop.
+    EXPECT_EQ(tail.durationMs, 5);
     EXPECT_EQ(tail.width(), 7);
     EXPECT_EQ(tail.height(), 5);
-    EXPECT_EQ(out.result.frames, 0);
-    Parse(out.file);
+    EXPECT_EQ(out.result.frames, 1);
+    const Parsed parsed = Parse(out.file);
+    ASSERT_EQ(parsed.blockRuns.size(), 1u);
+    EXPECT_EQ(parsed.blockRuns[0], (std::vector<std::vector<std::pair<int, int>>>{{}}));
 }
 
 TEST(RecorderEngineTest, AStopBeforeTheFirstPassStillWritesTheScreenHeader) {
