@@ -99,19 +99,16 @@ int main(int argc, char** argv) {
     Step("open file", pictureMegabytes, [&] { editor.openPictureFile(path); });
     Step("paint", pictureMegabytes, [&] { editor.repaint(); });
     Step("adjust dialog opens", pictureMegabytes, [&] {
-        state.selectedAdjustMode = BrightnessMode;
-        AdjustDialog dialog(editor);
+        AdjustDialog dialog(editor.picture(), BrightnessMode, &editor);
         dialog.show();
         QCoreApplication::processEvents();
     });
     Step("brightness on OK", pictureMegabytes, [&] {
-        state.selectedAdjustMode = BrightnessMode;
-        AdjustDialog dialog(editor);
+        AdjustDialog dialog(editor.picture(), BrightnessMode, &editor);
         dialog.applyAdjustment();
     });
     Step("quarter turn on OK", pictureMegabytes, [&] {
-        state.selectedAdjustMode = RotateMode;
-        AdjustDialog dialog(editor);
+        AdjustDialog dialog(editor.picture(), RotateMode, &editor);
         dialog.previewRotateClockwise();
         dialog.applyAdjustment();
     });

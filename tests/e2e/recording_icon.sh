@@ -25,7 +25,9 @@ read -r count _ <<<"$changes"
 [ "${count:-0}" -ge 12 ] || fail "the icon changed ${count:-0} times in 5 s:${changes#* }"
 [[ "$changes" == *" icon none icon none"* ]] || fail "the icon did not alternate with none:${changes#* }"
 
-# Still recording: the window stays minimised until it is activated.
+# Still recording: the window stays minimised until it is activated. The spy above ends after
+# about 1.2 s; the recording lasts a while longer so that its length can be checked.
+sleep 1
 xwininfo -id "$win" | grep -q IsUnMapped || fail "the recording stopped by itself"
 xdotool windowactivate "$win"
 wait_recording "$recording" 90 || fail "the recording was not finished: $(ls -la "$WORK/app/录象文件")"

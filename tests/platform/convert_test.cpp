@@ -441,7 +441,7 @@ TEST_F(ConvertTest, PicsFileCarriesSeventyTwoDpiAndItsSize) {
 // A screenshot of grey pixels only (a terminal, a dialog) is written in the same colour layout as
 // any other: three channels in every colour format.
 TEST_F(ConvertTest, GreyPicturesKeepThreeChannels) {
-    Rgb grey{kWidth, kHeight, std::vector<std::uint8_t>(picture_.px.size())};
+    RgbPicture grey{kWidth, kHeight, std::vector<std::uint8_t>(picture_.px.size())};
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             for (int c = 0; c < 3; ++c) grey.px[(static_cast<std::size_t>(y) * kWidth + x) * 3 + c] = std::uint8_t(x + y);
