@@ -10,26 +10,22 @@
 
 void OnPlayerCreated(PlayerWindow& window) {
     PlayerGlobals& player = Player();
-    // 1. Shown maximised at once; the created event never returns, so this is the first show.
+    // Shown maximised at once; the created event never returns, so this is the first show.
     window.showMaximized();
-    // 2.
     SetWaitCursor();
-    // 3.
     window.panel().fileNameLabel().setCaption(QStringLiteral("文件名：") + OwnFileName());
-    // 4, 5. The player's own executable is the recording. It is read in place: only its ends are
+    // The player's own executable is the recording. It is read in place: only its ends are
     // read here, to find the pieces the marker splits it into.
     const auto file = std::make_shared<const FileRecordingBytes>(OwnExecutablePath());
     player.recording = file;
     if (file->isOpen()) player.plan = LocateRecording(*file);
-    // 6. The bare player (two pieces) or any other file. The box stands on its own, centred on
+    // The bare player (two pieces) or any other file. The box stands on its own, centred on
     // the screen: the player's window is not in its place yet.
     if (!player.plan.isRecording) {
         ShowMessage(QStringLiteral("错误的文件!"), kMessageError);
         EndProgram(0);
     }
-    // 7-9. The sound part, the blocks and the tail are read when playback comes to them.
-    // 10.
+    // The sound part, the blocks and the tail are read when playback comes to them.
     RestoreCursor();
-    // 11.
     RunPlayback(window);
 }

@@ -118,23 +118,20 @@ void RunPlayback(PlayerWindow& window) {
     PlayerCanvas& canvas = window.canvas();
     PlaybackProgressBar& progress = window.panel().progressBar();
 
-    // 2.
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
-    // 3, 4.
     const std::optional<Picture> pointerPicture = LoadPicture(PointerImageBytes());
-    // 5, 6. The tail: the last piece of the video part.
+    // The tail: the last piece of the video part.
     RecordingTail tail;
     if (const ReadStatus status = ReadRecordingTail(*player.recording, player.plan.tail, tail); !status.ok()) {
         ReportDamagedRecording(status.message(), 0);
     }
-    // 7, 8.
     progress.setMaxPosition(FloorSeconds(tail.durationMs));
     window.panel().totalTimeLabel().setCaption(QStringLiteral("总时间：") + MinutesSecondsText(progress.maxPosition()));
-    // 9. The canvas takes the recorded screen's size.
+    // The canvas takes the recorded screen's size.
     canvas.resize(tail.width(), tail.height());
-    // 10. Centred on the maximised window (the resize that maximising brings centres it again).
+    // Centred on the maximised window (the resize that maximising brings centres it again).
     window.centreCanvas(window.expectedSize());
-    // 11. All black at the start, at the size read back from the canvas.
+    // All black at the start, at the size read back from the canvas.
     ScreenPicture screenPicture(tail.screenHeader, canvas.width(), canvas.height());
     // The blocks are decompressed one ahead on a worker; the first one from now on.
     BlockPrefetcher blocks(player.recording, player.plan.blocks(),
@@ -142,9 +139,8 @@ void RunPlayback(PlayerWindow& window) {
     // The window's first paint (the panel's fonts, the maximising) is over before the clock starts,
     // and the sound starts with the clock: the first frame is not held back by them.
     ProcessEvents();
-    // 1. The sound plays on its own from here.
+    // The sound plays on its own from here.
     StartSound(window);
-    // 12.
     const std::int32_t playbackStartMs = UptimeMs();
 
     std::int32_t playedMs = 0;  // the time of the last frame read whole: damage comes after it
@@ -157,12 +153,12 @@ void RunPlayback(PlayerWindow& window) {
     std::int16_t drawnY = 0;
     std::int32_t eventsMs = UptimeMs();
     for (;;) {
-        // 1, 2. A block that does not decompress holds no frame and is passed over.
+        // A block that does not decompress holds no frame and is passed over.
         const PrefetchedBlock block = WaitForBlock(blocks);
         if (block.block.kind == NextBlock::Kind::End) break;
         if (block.block.kind == NextBlock::Kind::Unreadable) ReportDamagedRecording(block.block.problem, playedMs);
         FrameReader frames(block.bytes);
-        // 3. One frame at a time until the block is used up.
+        // One frame at a time until the block is used up.
         while (!frames.atEnd()) {
             if (ElapsedMs(eventsMs, UptimeMs()) >= kEventIntervalMs) {
                 EndIfCloseAsked();
@@ -183,7 +179,7 @@ void RunPlayback(PlayerWindow& window) {
             // A frame whose time has passed already is applied, not drawn: the picture stays
             // right, and the next frame that is on time shows it.
             if (ElapsedMs(playbackStartMs, UptimeMs()) > header.frameTimeMs) continue;
-            // 4, 5, 6. A frame that changes nothing leaves the canvas as it is.
+            // A frame that changes nothing leaves the canvas as it is.
             if (undrawn) {
                 ShowFrame(window, screenPicture, pointerPicture, header);
                 drawnX = header.pointerX;
@@ -191,7 +187,6 @@ void RunPlayback(PlayerWindow& window) {
                 undrawn = false;
             }
             ShowTime(window, header.frameTimeMs);
-            // 7.
             WaitForFrameTime(playbackStartMs, header.frameTimeMs);
             eventsMs = UptimeMs();
         }
