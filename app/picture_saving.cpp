@@ -75,7 +75,7 @@ bool HasPixels(ByteView picture) {
     return IsPictureBytes(picture) && PictureBytesWidth(picture) > 0 && PictureBytesHeight(picture) > 0;
 }
 
-SaveOutcome Outcome(SaveOutcome::Kind kind, const QString& file, FileError error = FileError::None) {
+SaveOutcome Outcome(SaveOutcome::Kind kind, const QString& file, FileFault error = FileFault::None) {
     return SaveOutcome{kind, error, file};
 }
 
@@ -105,18 +105,19 @@ SaveOutcome WritePicture(ByteView picture, const QString& name, PictureFormat fo
     }
     if (converted) return Outcome(SaveOutcome::Kind::Saved, name);
     // The temp file was just written, so a write error now is the target's.
-    const FileError error = LastWriteError();
-    return Outcome(error == FileError::None ? SaveOutcome::Kind::NotConverted : SaveOutcome::Kind::NotWritten,
+    const FileFault error = LastWriteError();
+    return Outcome(error == FileFault::None ? SaveOutcome::Kind::NotConverted : SaveOutcome::Kind::NotWritten,
                    name, error);
 }
 
-QString FileErrorText(FileError error) {
+// The save dialog's own words for why a picture file could not be written.
+QString SaveFaultText(FileFault error) {
     switch (error) {
-    case FileError::NoFolder: return QStringLiteral("文件夹不存在");
-    case FileError::NotAllowed: return QStringLiteral("没有写入这个文件夹的权限");
-    case FileError::DiskFull: return QStringLiteral("磁盘空间不足");
-    case FileError::None:
-    case FileError::Other: break;
+    case FileFault::FolderGone: return QStringLiteral("文件夹不存在");
+    case FileFault::NoPermission: return QStringLiteral("没有写入这个文件夹的权限");
+    case FileFault::NoSpace: return QStringLiteral("磁盘空间不足");
+    case FileFault::None:
+    case FileFault::Other: break;
     }
     return QStringLiteral("文件无法写入");
 }
@@ -139,7 +140,7 @@ QString SaveFailureText(const SaveOutcome& outcome) {
             .arg(what, SavePictureExtensions().join(QStringLiteral("、")));
     }
     case SaveOutcome::Kind::NotWritten:
-        return QStringLiteral("图片没有保存：%1。\n\n%2").arg(FileErrorText(outcome.error), file);
+        return QStringLiteral("图片没有保存：%1。\n\n%2").arg(SaveFaultText(outcome.error), file);
     case SaveOutcome::Kind::NotConverted:
         return QStringLiteral("图片没有保存：无法转换成“.%1”格式。\n\n%2").arg(PictureExtension(outcome.file), file);
     case SaveOutcome::Kind::Saved:

@@ -48,7 +48,7 @@ struct SaveOutcome {
         Skipped,        // nothing to do (saving by hand only)
     };
     Kind kind = Kind::Saved;
-    FileError error = FileError::None;
+    FileFault error = FileFault::None;
     QString file;  // the file that was (or was to be) written
 
     bool failed() const { return kind != Kind::Saved && kind != Kind::Skipped; }

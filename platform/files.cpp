@@ -299,24 +299,10 @@ bool ReadOnlyFile::unchanged() const {
 
 namespace {
 
-thread_local FileError lastWriteError = FileError::None;
-
-FileError FileErrorOf(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR: return FileError::NoFolder;
-    case EACCES:
-    case EPERM:
-    case EROFS: return FileError::NotAllowed;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return FileError::DiskFull;
-    default: return FileError::Other;
-    }
-}
+thread_local FileFault lastWriteError = FileFault::None;
 
 bool WriteFailed() {
-    lastWriteError = FileErrorOf(errno);
+    lastWriteError = FileFaultOf(errno);
     return false;
 }
 
@@ -327,11 +313,11 @@ bool WriteWholeFile(const QString& path, ByteView bytes) {
     if (!fd.valid()) return WriteFailed();
     if (!WriteAll(fd.get(), bytes)) return WriteFailed();
     if (::close(fd.release()) != 0) return WriteFailed();  // NFS and full disks report here
-    lastWriteError = FileError::None;
+    lastWriteError = FileFault::None;
     return true;
 }
 
-FileError LastWriteError() { return lastWriteError; }
+FileFault LastWriteError() { return lastWriteError; }
 
 bool WriteWholeFileAtomically(const QString& path, ByteView bytes) {
     const QByteArray native = NativePath(path);

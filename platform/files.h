@@ -41,11 +41,9 @@ bool WriteWholeFile(const QString& path, ByteView bytes);
 // a part (a full disk or a crash leaves it as it was). On failure nothing is left behind.
 bool WriteWholeFileAtomically(const QString& path, ByteView bytes);
 
-// Why a file could not be written, in the terms a user can act on.
-enum class FileError { None, NoFolder, NotAllowed, DiskFull, Other };
 // The reason the last WriteWholeFile of this thread failed; None after one that succeeded.
 // The picture converters write their files through WriteWholeFile too.
-FileError LastWriteError();
+FileFault LastWriteError();
 
 bool RemoveFile(const QString& path);
 // True when the folder exists afterwards; a new one gets 0777 less CreationMask().

@@ -196,24 +196,24 @@ TEST_F(SavingTest, OutcomeSaysWhatWasWrittenAndWhyNot) {
         QString name;
         QString tempFolder;
         Kind kind;
-        FileError error;
+        FileFault error;
         QString file;  // the file the outcome names
     };
     const QString missing = dir_.file("missing/shot.bmp");
     const std::vector<Case> cases = {
-        {"BMP", picture_, dir_.file("ok.bmp"), TempFolder(), Kind::Saved, FileError::None, dir_.file("ok.bmp")},
-        {"JPEG", picture_, dir_.file("ok.JPEG"), TempFolder(), Kind::Saved, FileError::None, dir_.file("ok.JPEG")},
-        {"no pixels", empty, dir_.file("empty.bmp"), TempFolder(), Kind::NoPicture, FileError::None, dir_.file("empty.bmp")},
-        {"no rows", noRows, dir_.file("rows.png"), TempFolder(), Kind::NoPicture, FileError::None, dir_.file("rows.png")},
-        {"unknown", picture_, dir_.file("x.gif"), TempFolder(), Kind::UnknownFormat, FileError::None, dir_.file("x.gif")},
-        {"missing folder", picture_, missing, TempFolder(), Kind::NotWritten, FileError::NoFolder, missing},
+        {"BMP", picture_, dir_.file("ok.bmp"), TempFolder(), Kind::Saved, FileFault::None, dir_.file("ok.bmp")},
+        {"JPEG", picture_, dir_.file("ok.JPEG"), TempFolder(), Kind::Saved, FileFault::None, dir_.file("ok.JPEG")},
+        {"no pixels", empty, dir_.file("empty.bmp"), TempFolder(), Kind::NoPicture, FileFault::None, dir_.file("empty.bmp")},
+        {"no rows", noRows, dir_.file("rows.png"), TempFolder(), Kind::NoPicture, FileFault::None, dir_.file("rows.png")},
+        {"unknown", picture_, dir_.file("x.gif"), TempFolder(), Kind::UnknownFormat, FileFault::None, dir_.file("x.gif")},
+        {"missing folder", picture_, missing, TempFolder(), Kind::NotWritten, FileFault::FolderGone, missing},
         {"missing folder, converted", picture_, dir_.file("missing/shot.png"), TempFolder(), Kind::NotWritten,
-         FileError::NoFolder, dir_.file("missing/shot.png")},
-        {"not allowed", picture_, "/sys/shot.tiff", TempFolder(), Kind::NotWritten, FileError::NotAllowed, "/sys/shot.tiff"},
-        {"disk full", picture_, dir_.file("full.bmp"), TempFolder(), Kind::NotWritten, FileError::DiskFull, dir_.file("full.bmp")},
-        {"disk full, converted", picture_, dir_.file("full.jpg"), TempFolder(), Kind::NotWritten, FileError::DiskFull,
+         FileFault::FolderGone, dir_.file("missing/shot.png")},
+        {"not allowed", picture_, "/sys/shot.tiff", TempFolder(), Kind::NotWritten, FileFault::NoPermission, "/sys/shot.tiff"},
+        {"disk full", picture_, dir_.file("full.bmp"), TempFolder(), Kind::NotWritten, FileFault::NoSpace, dir_.file("full.bmp")},
+        {"disk full, converted", picture_, dir_.file("full.jpg"), TempFolder(), Kind::NotWritten, FileFault::NoSpace,
          dir_.file("full.jpg")},
-        {"temp folder gone", picture_, dir_.file("t.png"), dir_.file("gone/"), Kind::NotWritten, FileError::NoFolder,
+        {"temp folder gone", picture_, dir_.file("t.png"), dir_.file("gone/"), Kind::NotWritten, FileFault::FolderGone,
          dir_.file("gone/temp.bmp")},
     };
     for (const Case& c : cases) {
@@ -238,15 +238,15 @@ TEST(SaveFailureText, SaysWhyInWordsAUserCanActOn) {
         QStringList says;
     };
     const Case cases[] = {
-        {{Kind::NotWritten, FileError::NoFolder, "/d/x.bmp"}, {"没有保存", "文件夹不存在", "/d/x.bmp"}},
-        {{Kind::NotWritten, FileError::NotAllowed, "/d/x.bmp"}, {"没有保存", "权限", "/d/x.bmp"}},
-        {{Kind::NotWritten, FileError::DiskFull, "/d/x.jpg"}, {"没有保存", "磁盘空间不足", "/d/x.jpg"}},
-        {{Kind::NotWritten, FileError::Other, "/d/x.jpg"}, {"没有保存", "无法写入", "/d/x.jpg"}},
-        {{Kind::NotConverted, FileError::None, "/d/x.sgi"}, {"没有保存", "sgi"}},
-        {{Kind::UnknownFormat, FileError::None, "/d/x.gif"},
+        {{Kind::NotWritten, FileFault::FolderGone, "/d/x.bmp"}, {"没有保存", "文件夹不存在", "/d/x.bmp"}},
+        {{Kind::NotWritten, FileFault::NoPermission, "/d/x.bmp"}, {"没有保存", "权限", "/d/x.bmp"}},
+        {{Kind::NotWritten, FileFault::NoSpace, "/d/x.jpg"}, {"没有保存", "磁盘空间不足", "/d/x.jpg"}},
+        {{Kind::NotWritten, FileFault::Other, "/d/x.jpg"}, {"没有保存", "无法写入", "/d/x.jpg"}},
+        {{Kind::NotConverted, FileFault::None, "/d/x.sgi"}, {"没有保存", "sgi"}},
+        {{Kind::UnknownFormat, FileFault::None, "/d/x.gif"},
          {"没有保存", ".gif", "bmp", "jpg", "tiff", "png", "ppm", "pgm", "pbm", "pcx", "pics", "sgi"}},
-        {{Kind::UnknownFormat, FileError::None, "/d/x."}, {"没有扩展名", "bmp", "sgi"}},
-        {{Kind::NoPicture, FileError::None, "/d/x.bmp"}, {"没找到需要保存的图片！"}},
+        {{Kind::UnknownFormat, FileFault::None, "/d/x."}, {"没有扩展名", "bmp", "sgi"}},
+        {{Kind::NoPicture, FileFault::None, "/d/x.bmp"}, {"没找到需要保存的图片！"}},
     };
     for (const Case& c : cases) {
         const QString text = SaveFailureText(c.outcome);
@@ -506,7 +506,7 @@ TEST_F(SavingTest, AutoSaveSkipsEmptyShotsAndReturnsFailures) {
     writeConfig("auto", missing, "bmp");
     const SaveOutcome failed = AutoSaveShot(canvas_, nullptr, program_);
     EXPECT_EQ(failed.kind, SaveOutcome::Kind::NotWritten);
-    EXPECT_EQ(failed.error, FileError::NoFolder);
+    EXPECT_EQ(failed.error, FileFault::FolderGone);
     EXPECT_EQ(QFileInfo(failed.file).absolutePath(), missing);
 
     // A plain click on the overlay, or no window in front: nothing to write.

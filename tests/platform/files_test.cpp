@@ -193,22 +193,22 @@ TEST(Files, LastWriteErrorSaysWhyAWriteFailed) {
     struct Case {
         const char* what;
         QString path;
-        FileError error;
+        FileFault error;
     };
     const Case cases[] = {
-        {"missing folder", scratch.file("no/such/folder/x.bmp"), FileError::NoFolder},
-        {"a file where a folder should be", scratch.file("a file/x.bmp"), FileError::NoFolder},
+        {"missing folder", scratch.file("no/such/folder/x.bmp"), FileFault::FolderGone},
+        {"a file where a folder should be", scratch.file("a file/x.bmp"), FileFault::FolderGone},
         // Refused even to root.
-        {"a folder nobody may write", "/sys/x.bmp", FileError::NotAllowed},
-        {"a full disk", "/dev/full", FileError::DiskFull},
-        {"a folder as the file", scratch.path(), FileError::Other},
-        {"written", scratch.file("x.bmp"), FileError::None},
+        {"a folder nobody may write", "/sys/x.bmp", FileFault::NoPermission},
+        {"a full disk", "/dev/full", FileFault::NoSpace},
+        {"a folder as the file", scratch.path(), FileFault::Other},
+        {"written", scratch.file("x.bmp"), FileFault::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Each case follows a failure or a success of another kind, so nothing is left over.
-        WriteWholeFile(c.error == FileError::None ? "/dev/full" : scratch.file("other.bmp"), bytes);
-        EXPECT_EQ(WriteWholeFile(c.path, bytes), c.error == FileError::None);
+        WriteWholeFile(c.error == FileFault::None ? "/dev/full" : scratch.file("other.bmp"), bytes);
+        EXPECT_EQ(WriteWholeFile(c.path, bytes), c.error == FileFault::None);
         EXPECT_EQ(LastWriteError(), c.error);
     }
 }
