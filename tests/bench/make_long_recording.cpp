@@ -23,28 +23,6 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kBand = 540;  // rows changed per frame
 
-ByteBlock ToneWav(double seconds) {
-    const int rate = 22050;
-    ByteBlock wav;
-    const auto samples = std::uint32_t(seconds * rate);
-    AppendBytes(wav, AsBytes("RIFF", 4));
-    AppendLE<std::uint32_t>(wav, 36 + 2 * samples);
-    AppendBytes(wav, AsBytes("WAVEfmt ", 8));
-    AppendLE<std::uint32_t>(wav, 16);
-    AppendLE<std::uint16_t>(wav, 1);
-    AppendLE<std::uint16_t>(wav, 1);
-    AppendLE<std::uint32_t>(wav, rate);
-    AppendLE<std::uint32_t>(wav, rate * 2);
-    AppendLE<std::uint16_t>(wav, 2);
-    AppendLE<std::uint16_t>(wav, 16);
-    AppendBytes(wav, AsBytes("data", 4));
-    AppendLE<std::uint32_t>(wav, 2 * samples);
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        AppendLE<std::int16_t>(wav, std::int16_t(1500 * std::sin(2 * M_PI * 440 * i / rate)));
-    }
-    return wav;
-}
-
 void AppendFrame(ByteBlock& out, int frame, std::int32_t timeMs, std::uint32_t& noise) {
     const int first = (frame * 37) % (kHeight - kBand);
     AppendFrameHeader(out, {std::int16_t(100 + frame % 1000), std::int16_t(100 + frame % 700), timeMs, kBand});
@@ -106,7 +84,7 @@ int main(int argc, char** argv) {
         ++blocks;
     }
     const RecordingTail tail = TailFor(kWidth, kHeight, lastMs);
-    writer.writeEnd(tail, CompressBytes(ToneWav(lastMs / 1000.0)));
+    writer.writeEnd(tail, CompressBytes(ToneWav(lastMs / 1000.0, 1500)));
     const bool ok = file.close() && writer.ok();
     std::printf("%s: %.1f MB, %d frames, %d blocks, %.2f s\n", argv[1], double(written) / 1e6, frames, blocks,
                 lastMs / 1000.0);

@@ -42,30 +42,6 @@ ByteBlock ReadFile(const std::string& path) {
     return ByteBlock{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// `seconds` of a quiet 440 Hz tone, 16-bit mono.
-ByteBlock ToneWav(int seconds = 1) {
-    const int rate = 22050;
-    ByteBlock samples;
-    for (int i = 0; i < rate * seconds; ++i) {
-        AppendLE<std::int16_t>(samples, std::int16_t(2000 * std::sin(2 * M_PI * 440 * i / rate)));
-    }
-    ByteBlock wav;
-    AppendBytes(wav, AsBytes("RIFF", 4));
-    AppendLE<std::uint32_t>(wav, std::uint32_t(36 + samples.size()));
-    AppendBytes(wav, AsBytes("WAVEfmt ", 8));
-    AppendLE<std::uint32_t>(wav, 16);
-    AppendLE<std::uint16_t>(wav, 1);
-    AppendLE<std::uint16_t>(wav, 1);
-    AppendLE<std::uint32_t>(wav, rate);
-    AppendLE<std::uint32_t>(wav, rate * 2);
-    AppendLE<std::uint16_t>(wav, 2);
-    AppendLE<std::uint16_t>(wav, 16);
-    AppendBytes(wav, AsBytes("data", 4));
-    AppendLE<std::uint32_t>(wav, std::uint32_t(samples.size()));
-    AppendBytes(wav, samples);
-    return wav;
-}
-
 std::vector<ScreenStep> PlaybackSteps() {
     ByteBlock screen = TestScreen(kWidth, kHeight, 0);
     // Bands of colour so that a picture drawn upside down or shifted cannot match.
@@ -146,7 +122,7 @@ ByteBlock Recording(const std::vector<ByteBlock>& blocks, std::int32_t durationM
     });
     writer.writeStart(PlayerImageBytes());
     for (const ByteBlock& block : blocks) writer.writeBlock(block);
-    writer.writeEnd(TailFor(kWidth, kHeight, durationMs), CompressBytes(ToneWav(toneSeconds)));
+    writer.writeEnd(TailFor(kWidth, kHeight, durationMs), CompressBytes(ToneWav(toneSeconds, 2000)));
     return file;
 }
 

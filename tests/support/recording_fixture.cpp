@@ -1,9 +1,11 @@
 #include "support/recording_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
+#include "platform/bytes.h"
 #include "platform/compression.h"
 #include "recording_format/recording_writer.h"
 
@@ -123,4 +125,26 @@ RecordingTail TailFor(int width, int height, std::int32_t durationMs) {
     tail.durationMs = durationMs;
     PutHeader(tail.screenHeader.data(), width, height);
     return tail;
+}
+
+ByteBlock ToneWav(double seconds, int amplitude) {
+    const int rate = 22050;
+    const auto samples = std::uint32_t(seconds * rate);
+    ByteBlock wav;
+    AppendBytes(wav, AsBytes("RIFF", 4));
+    AppendLE<std::uint32_t>(wav, 36 + 2 * samples);
+    AppendBytes(wav, AsBytes("WAVEfmt ", 8));
+    AppendLE<std::uint32_t>(wav, 16);
+    AppendLE<std::uint16_t>(wav, 1);  // PCM
+    AppendLE<std::uint16_t>(wav, 1);  // mono
+    AppendLE<std::uint32_t>(wav, rate);
+    AppendLE<std::uint32_t>(wav, rate * 2);
+    AppendLE<std::uint16_t>(wav, 2);
+    AppendLE<std::uint16_t>(wav, 16);
+    AppendBytes(wav, AsBytes("data", 4));
+    AppendLE<std::uint32_t>(wav, 2 * samples);
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        AppendLE<std::int16_t>(wav, std::int16_t(amplitude * std::sin(2 * M_PI * 440 * i / rate)));
+    }
+    return wav;
 }

@@ -46,3 +46,6 @@ ByteBlock WriteTestRecording(const TestRecording& recording);
 
 // The tail for a screen of width x height whose last frame came at durationMs.
 RecordingTail TailFor(int width, int height, std::int32_t durationMs);
+
+// `seconds` of a 440 Hz tone of the given amplitude, as a 16-bit mono WAV file at 22050 Hz.
+ByteBlock ToneWav(double seconds, int amplitude);
