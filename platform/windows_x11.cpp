@@ -3,6 +3,7 @@
 #include "platform/windows.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
@@ -154,9 +155,24 @@ void FlushWindowRequests() {
 void SettleWindows() {
     xcb_connection_t* c = Connection();
     if (!c) return;
-    // Painted and sent on the same connection as the hide requests, so after them.
+    // Sent on the same connection as the hide requests, so carried out after them: whatever a
+    // menu that has just closed uncovered shows this program's windows again. Painting alone
+    // is not enough: Qt repaints only what changed in its own picture of a window and puts back
+    // the rest when the display reports it uncovered, which it does only after this returns.
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && !window->isMinimized()) window->repaint();
+        if (!window->isVisible() || window->isMinimized()) continue;
+        // Changes not yet painted are painted now.
+        QEvent paintPending(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(window, &paintPending);
+        QBackingStore* store = window->backingStore();
+        if (!store || !window->windowHandle()) continue;
+        // Then the whole picture goes to the window and to each of its native children, which
+        // are windows of their own on the display.
+        store->flush(QRegion(window->rect()), window->windowHandle());
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            if (child->isWindow() || !child->windowHandle() || !child->isVisible()) continue;
+            store->flush(QRegion(child->rect()), child->windowHandle(), child->mapTo(window, QPoint()));
+        }
     }
     // A round trip: the server has carried out everything sent before it.
     Reply<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
