@@ -299,6 +299,38 @@ bool ReadOnlyFile::unchanged() const {
 
 namespace {
 
+enum class Replacement { Done, Failed, Unavailable };
+
+// Writes `bytes` to a fresh file beside `native`, which takes `mode` (and, when given, the
+// owner and group of `owner`) before anything is written, and renames it to `native` once the
+// bytes have reached the disk: whoever opens `native` finds the old content or all of the new.
+// Nothing is left behind on failure (errno tells why). Unavailable when the folder takes no new
+// file or the owner cannot be given.
+Replacement ReplaceThroughFreshFile(const QByteArray& native, ByteView bytes, mode_t mode,
+                                    const struct stat* owner = nullptr) {
+    const qsizetype slash = native.lastIndexOf('/');
+    // A short name of its own: the target's name may already be as long as a name can be.
+    QByteArray fresh = native.left(slash + 1) + ".vexcap-XXXXXX";
+    Descriptor fd(::mkostemp(fresh.data(), O_CLOEXEC));
+    if (!fd.valid()) return Replacement::Unavailable;
+    const auto drop = [&](Replacement result) {
+        const int error = errno;
+        ::unlink(fresh.constData());
+        errno = error;
+        return result;
+    };
+    if (owner && (owner->st_uid != ::geteuid() || owner->st_gid != ::getegid()) &&
+        ::fchown(fd.get(), owner->st_uid, owner->st_gid) != 0) {
+        return drop(Replacement::Unavailable);
+    }
+    if (::fchmod(fd.get(), mode) != 0 || !WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 ||
+        ::close(fd.release()) != 0 ||  // NFS and full disks may report only here
+        ::rename(fresh.constData(), native.constData()) != 0) {
+        return drop(Replacement::Failed);
+    }
+    return Replacement::Done;
+}
+
 thread_local FileFault lastWriteError = FileFault::None;
 
 bool WriteFailed() {
@@ -306,31 +338,55 @@ bool WriteFailed() {
     return false;
 }
 
+bool WrittenInPlace(const QByteArray& native, ByteView bytes) {
+    Descriptor fd(CreateOrTruncate(native));
+    if (!fd.valid()) return WriteFailed();
+    if (!WriteAll(fd.get(), bytes)) return WriteFailed();
+    if (::close(fd.release()) != 0) return WriteFailed();
+    lastWriteError = FileFault::None;
+    return true;
+}
+
 }  // namespace
 
 bool WriteWholeFile(const QString& path, ByteView bytes) {
-    Descriptor fd(CreateOrTruncate(NativePath(path)));
-    if (!fd.valid()) return WriteFailed();
-    if (!WriteAll(fd.get(), bytes)) return WriteFailed();
-    if (::close(fd.release()) != 0) return WriteFailed();  // NFS and full disks report here
-    lastWriteError = FileFault::None;
-    return true;
+    QByteArray native = NativePath(path);
+    if (native.isEmpty()) {
+        errno = ENOENT;
+        return WriteFailed();
+    }
+    // Through a link, the file it leads to is replaced and the link stays.
+    struct stat st {};
+    bool exists = ::lstat(native.constData(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(native.constData(), resolved) && ::stat(resolved, &st) == 0) native = resolved;
+        else st.st_mode = 0;  // leads nowhere: left to the plain write, which fails as it should
+    }
+    // Written in place: whatever is no plain file (a device, a folder), a file that has other
+    // names (a hard link would keep the old content) and a file in a folder that takes no new
+    // file or whose owner cannot be kept. There a failed write leaves a cut file.
+    const bool replaceable = !exists || (S_ISREG(st.st_mode) && st.st_nlink == 1);
+    if (replaceable) {
+        const mode_t mode = exists ? mode_t(st.st_mode & 07777) : NewFileMode();
+        switch (ReplaceThroughFreshFile(native, bytes, mode, exists ? &st : nullptr)) {
+        case Replacement::Done:
+            lastWriteError = FileFault::None;
+            return true;
+        case Replacement::Failed:
+            return WriteFailed();
+        case Replacement::Unavailable:
+            break;
+        }
+    }
+    return WrittenInPlace(native, bytes);
 }
 
 FileFault LastWriteError() { return lastWriteError; }
 
 bool WriteWholeFileAtomically(const QString& path, ByteView bytes) {
-    const QByteArray native = NativePath(path);
-    const qsizetype slash = native.lastIndexOf('/');
-    QByteArray name = native.left(slash + 1) + '.' + native.mid(slash + 1) + ".XXXXXX";
-    // Made with mode 0600, which the finished file keeps.
-    Descriptor fd(::mkostemp(name.data(), O_CLOEXEC));
-    if (!fd.valid()) return false;
-    bool ok = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    ok = ::close(fd.release()) == 0 && ok;
-    ok = ok && ::rename(name.constData(), native.constData()) == 0;
-    if (!ok) ::unlink(name.constData());
-    return ok;
+    // Private until complete, and kept so; whatever held the name (a link included) is replaced.
+    return ReplaceThroughFreshFile(NativePath(path), bytes, 0600) == Replacement::Done;
 }
 
 bool RemoveFile(const QString& path) {

@@ -34,7 +34,12 @@ QString FileFaultText(FileFault fault);
 
 bool FileExists(const QString& path);  // true for any existing entry (file or folder)
 ByteBlock ReadWholeFile(const QString& path);                 // empty block when unreadable
-// Create or replace. A new file gets the mode 0666 less CreationMask(); an existing one keeps its.
+// Create or replace. The bytes go to a fresh file beside `path` that takes its name once they
+// are all on the disk, so a write that fails (a full disk) leaves an existing file as it was and
+// no new one. A new file gets the mode 0666 less CreationMask(); an existing one keeps its mode
+// and owner, and a link the one it leads to. Written in place instead, where a failure leaves a
+// cut file: devices and other files that are not plain, a file with a second (hard) name, and
+// one in a folder that takes no new file or whose owner a new file cannot be given.
 bool WriteWholeFile(const QString& path, ByteView bytes);
 // Writes `bytes` to a fresh file beside `path`, makes sure they reached the disk and only then
 // renames it to `path`: whoever opens `path` finds the old content or all of the new one, never

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -180,45 +179,6 @@ std::optional<QByteArray> ReadExisting(const QByteArray& native) {
     return bytes;
 }
 
-bool WriteAllAndSync(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return ::fsync(fd) == 0;
-}
-
-// Replaces the file by writing a sibling and renaming it over the original, so that a full
-// disk or a crash leaves either the old or the new content, never a cut one.
-bool ReplaceFileContent(const QByteArray& native, const QByteArray& bytes, std::optional<mode_t> mode) {
-    const qsizetype slash = native.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : native.left(slash + 1);
-    const QByteArray name = native.mid(slash + 1);
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = (slash < 0 ? QByteArray() : folder) + '.' + name + '.' +
-               QByteArray::number(QRandomGenerator::system()->generate64(), 36) + ".tmp";
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        // The folder takes no new file (but the file itself may be writable): write in place.
-        return WriteWholeFile(QFile::decodeName(native), ByteView(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                                                  static_cast<std::size_t>(bytes.size())));
-    }
-    // A new file gets its mode from the mask read at start-up, not from the umask of the moment.
-    bool ok = ::fchmod(fd, mode.value_or(mode_t(0666 & ~CreationMask()))) == 0;
-    ok = ok && WriteAllAndSync(fd, bytes);
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.constData(), native.constData()) == 0;
-    if (!ok) ::unlink(temp.constData());
-    return ok;
-}
-
 }  // namespace
 
 QString TrimIniText(const QString& text) {
@@ -265,16 +225,14 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
     char resolved[PATH_MAX];
     if (::realpath(native.constData(), resolved)) native = resolved;
 
-    std::optional<mode_t> mode;
     struct stat st {};
-    if (::stat(native.constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return false;
-        mode = st.st_mode & 07777;
-    }
+    const bool exists = ::stat(native.constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return false;
     const auto content = ReadExisting(native);
     if (!content) return false;
     const auto updated = UpdatedContent(*content, section, key, value);
     if (!updated) return false;
-    if (mode && *updated == *content) return true;
-    return ReplaceFileContent(native, *updated, mode);
+    if (exists && *updated == *content) return true;
+    // Replaced whole: a full disk or a crash leaves the old content or the new, never a cut one.
+    return WriteWholeFile(QFile::decodeName(native), AsBytes(updated->constData(), std::size_t(updated->size())));
 }

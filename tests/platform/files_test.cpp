@@ -213,6 +213,97 @@ TEST(Files, LastWriteErrorSaysWhyAWriteFailed) {
     }
 }
 
+// A save that cannot be completed (a full disk) leaves the file it would have replaced as it
+// was, wherever that file is reached from, and leaves nothing else behind; a complete one
+// replaces the content and keeps the file's mode, and the link it was reached through.
+TEST(Files, AFailedWriteLeavesTheOldFileWhole) {
+    ScratchDir scratch;
+    const ByteBlock old = PseudoRandomBytes(20'000, 7);
+    const ByteBlock larger = PseudoRandomBytes(40'000, 8);
+    const ByteBlock smaller = PseudoRandomBytes(10'000, 9);
+    const auto entries = [&] {
+        return QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    const auto isLink = [](const QString& path) { return S_ISLNK(ModeOf(path)); };
+    const mode_t newMode = 0666 & ~CreationMask();
+    struct Case {
+        const char* what;
+        QString written;  // the name the write is given
+        QString file;     // the file that holds the content, empty for a new one
+        mode_t mode;      // the file's mode before, kept by a complete write
+    };
+    const Case cases[] = {
+        {"a plain file", scratch.file("plain.bmp"), scratch.file("plain.bmp"), 0640},
+        {"a file reached through a link", scratch.file("link.bmp"), scratch.file("target.bmp"), 0604},
+        {"a new file", scratch.file("new.bmp"), QString(), newMode},
+    };
+    for (const Case& c : cases) {
+        if (c.file.isEmpty()) continue;
+        ASSERT_TRUE(WriteWholeFile(c.file, old));
+        ASSERT_EQ(::chmod(Native(c.file).constData(), c.mode), 0);
+    }
+    ASSERT_TRUE(QFile::link(scratch.file("target.bmp"), scratch.file("link.bmp")));
+    const QStringList before = entries();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            FileSizeLimit full(30'000);
+            EXPECT_FALSE(WriteWholeFile(c.written, larger));
+            EXPECT_EQ(LastWriteError(), FileFault::NoSpace);
+        }
+        EXPECT_EQ(entries(), before) << "no cut file and no scratch file";
+        if (!c.file.isEmpty()) {
+            EXPECT_TRUE(ReadWholeFile(c.file) == old) << "the old content stays whole";
+            EXPECT_EQ(ModeOf(c.file) & 07777, c.mode);
+        }
+
+        ASSERT_TRUE(WriteWholeFile(c.written, smaller));
+        EXPECT_EQ(LastWriteError(), FileFault::None);
+        EXPECT_TRUE(ReadWholeFile(c.written) == smaller);
+        const QString holder = c.file.isEmpty() ? c.written : c.file;
+        EXPECT_EQ(ModeOf(holder) & 07777, c.mode);
+    }
+    EXPECT_TRUE(isLink(scratch.file("link.bmp"))) << "the link stays a link";
+    EXPECT_EQ(entries(), QStringList({"link.bmp", "new.bmp", "plain.bmp", "target.bmp"}));
+}
+
+// What cannot be replaced by a new file is written in place: a device (a full one fails as a
+// full disk, reached directly or through a link) and a file with a second name, which sees the
+// new content too.
+TEST(Files, DevicesAndHardLinkedFilesAreWrittenInPlace) {
+    ScratchDir scratch;
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), scratch.file("full.bmp")));
+    EXPECT_FALSE(WriteWholeFile(scratch.file("full.bmp"), PseudoRandomBytes(1000, 1)));
+    EXPECT_EQ(LastWriteError(), FileFault::NoSpace);
+    EXPECT_TRUE(S_ISLNK(ModeOf(scratch.file("full.bmp"))));
+    EXPECT_TRUE(S_ISCHR(ModeOf(QStringLiteral("/dev/full"))));
+
+    const QString first = scratch.file("first.bmp");
+    ASSERT_TRUE(WriteWholeFile(first, PseudoRandomBytes(1000, 2)));
+    ASSERT_EQ(::link(Native(first).constData(), Native(scratch.file("second.bmp")).constData()), 0);
+    const ByteBlock fresh = PseudoRandomBytes(500, 3);
+    ASSERT_TRUE(WriteWholeFile(scratch.file("second.bmp"), fresh));
+    EXPECT_TRUE(ReadWholeFile(first) == fresh) << "both names still name one file";
+    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
+}
+
+// A folder that takes no new file, holding a file that may be written: written in place.
+TEST(Files, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may add files to any folder";
+    ScratchDir scratch;
+    const QString folder = scratch.file("closed");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(WriteWholeFile(folder + "/shot.bmp", PseudoRandomBytes(1000, 4)));
+    ASSERT_EQ(::chmod(Native(folder).constData(), 0500), 0);
+    const ByteBlock fresh = PseudoRandomBytes(700, 5);
+    EXPECT_TRUE(WriteWholeFile(folder + "/shot.bmp", fresh));
+    EXPECT_TRUE(ReadWholeFile(folder + "/shot.bmp") == fresh);
+    EXPECT_FALSE(WriteWholeFile(folder + "/other.bmp", fresh));
+    EXPECT_EQ(LastWriteError(), FileFault::NoPermission);
+    ::chmod(Native(folder).constData(), 0700);
+}
+
 TEST(Files, CreateFolderIsTrueOnlyWhenAFolderIsThereAfterwards) {
     ScratchDir scratch;
     const QString folder = scratch.file("录象文件");
