@@ -18,23 +18,6 @@ mkdir -p "$shots"
 config() { printf '%s\r\n' "[Save]" "$@" >"$WORK/app/config.ini"; }
 config "Method=auto" "Path=$shots" "Mode=bmp"
 
-# new_file FOLDER COUNT_BEFORE: waits for one more file in FOLDER and prints its path.
-new_file() {
-  local folder=$1 before=$2 i
-  for i in $(seq 1 200); do
-    if [ "$(ls "$folder" | wc -l)" -gt "$before" ]; then
-      sleep 0.2  # the file is written in one go; let it be closed
-      ls -t "$folder"/* | head -n 1
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "no new file in $folder"
-}
-count() { ls "$1" | wc -l; }
-# differing PICTURE PICTURE: number of pixels that differ.
-differing() { /usr/bin/compare -metric AE "$1" "$2" null: 2>&1 | awk '{print $1}'; }
-size_of() { /usr/bin/identify -format '%wx%h' "$1"; }
 viewable() { xwininfo -id "$1" | grep -q IsViewable; }
 
 spawn "$app"
@@ -44,7 +27,7 @@ xdotool mousemove 1900 1060
 sleep 0.5
 
 # --- Full screen (F10): the screen without the main window ---
-before=$(count "$shots")
+before=$(file_count "$shots")
 xdotool key F10
 file=$(new_file "$shots" "$before")
 [[ $(basename "$file") =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}\ [0-9]{2}-[0-9]{2}-[0-9]{2}\.[0-9]{3}\.bmp$ ]] ||
@@ -62,7 +45,7 @@ diff=$(differing "$file" "$WORK/without-main.png")
 xdotool mousemove 1900 1060
 sleep 0.3
 capture_root "$WORK/before-region.png"
-before=$(count "$shots")
+before=$(file_count "$shots")
 xdotool key F12
 wait_overlay shown
 xdotool mousemove 100 100 mousedown 1 mousemove 180 150 mousemove 250 190 mousemove 300 200 mouseup 1
@@ -74,7 +57,7 @@ diff=$(differing "$file" "$WORK/expected-region.png")
 wait_overlay gone
 
 # --- Region cancelled with the right button: no file, the overlay goes ---
-before=$(count "$shots")
+before=$(file_count "$shots")
 xdotool key F12
 wait_overlay shown
 xdotool mousemove 400 400 mousedown 1 mousemove 500 500 click 3
@@ -82,7 +65,7 @@ wait_overlay gone
 xdotool mouseup 1
 # A shot is saved before its overlay goes, so once the main window is back nothing more comes.
 wait_for 5 viewable "$win" || fail "main window not shown after a cancel"
-[ "$(count "$shots")" = "$before" ] || fail "a cancelled region was saved"
+[ "$(file_count "$shots")" = "$before" ] || fail "a cancelled region was saved"
 
 # --- Foreground window (F11): the active window with its frame ---
 xdotool windowactivate --sync "$win"
@@ -90,7 +73,7 @@ xdotool mousemove 1900 1060
 sleep 0.3
 frame=$(xwininfo -tree -id "$win" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
 read -r fx fy fw fh < <(client_geometry "$frame")
-before=$(count "$shots")
+before=$(file_count "$shots")
 capture_root "$WORK/before-window.png"
 xdotool key F11
 file=$(new_file "$shots" "$before")
@@ -101,7 +84,7 @@ diff=$(differing "$file" "$WORK/expected-window.png")
 
 # --- Automatic saving as JPEG, and into the shots folder when no path is set ---
 config "Method=AUTO" "Path=$shots/" "Mode=png"
-before=$(count "$shots")
+before=$(file_count "$shots")
 xdotool key F10
 file=$(new_file "$shots" "$before")
 [[ $file == *.jpg ]] || fail "Mode png did not give a JPEG: $file"
@@ -109,15 +92,15 @@ file=$(new_file "$shots" "$before")
 
 config "Method=auto" "Path=" "Mode=bmp"
 folder="$WORK/app/截屏文件"
-before=$(count "$folder")
+before=$(file_count "$folder")
 xdotool key F10
 file=$(new_file "$folder" "$before")
 [ "$(/usr/bin/identify -format '%m' "$file")" = JPEG ] || fail "no path: not a JPEG in the shots folder: $file"
 
 # --- Saving by hand only: no file, the main window stays shown ---
 config "Method=" "Path=$shots" "Mode=bmp"
-before=$(count "$shots")
+before=$(file_count "$shots")
 xdotool key F10
 sleep 1.5
-[ "$(count "$shots")" = "$before" ] || fail "a file was saved with Method empty"
+[ "$(file_count "$shots")" = "$before" ] || fail "a file was saved with Method empty"
 viewable "$win" || fail "main window not shown after a shot saved by hand"

@@ -25,7 +25,6 @@ fixture="$WORK/fixture.bmp"
 
 # --- Helpers ---
 
-size_of() { /usr/bin/identify -format '%wx%h' "$1"; }
 # raw_pixels PICTURE [CROP]: the picture's (or its crop's) pixels as 8-bit RGB, hexadecimal.
 raw_pixels() {
   local crop=()

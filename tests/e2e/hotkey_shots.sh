@@ -8,20 +8,6 @@ shots="$WORK/app/截屏文件"
 printf '%s\r\n' "[Save]" "Method=auto" "Path=" "Mode=bmp" >"$WORK/app/config.ini"
 read -r sw sh < <(xwininfo -root | awk '/^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print w, h}')
 
-count() { ls "$shots" | wc -l; }
-# new_shot BEFORE: waits for the shots folder to hold more than BEFORE files; prints the newest.
-new_shot() {
-  local i
-  for i in $(seq 1 200); do
-    if [ "$(count)" -gt "$1" ]; then
-      sleep 0.3  # converted in one go; let it be closed
-      ls -t "$shots"/* | head -n 1
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "no new shot in the shots folder"
-}
 describe() { /usr/bin/identify -format '%m %wx%h' "$1"; }
 
 start_recorder "$app"
@@ -37,43 +23,43 @@ xdotool mousemove 5 5
 
 # --- F10: the whole screen ---
 focus_other
-before=$(count)
+before=$(file_count "$shots")
 xdotool key F10
-file=$(new_shot "$before")
+file=$(new_file "$shots" "$before")
 [ "$(describe "$file")" = "JPEG ${sw}x${sh}" ] || fail "F10 gave $(describe "$file")"
 
 # --- Shift+F10: another key, no shot ---
 focus_other
-before=$(count)
+before=$(file_count "$shots")
 xdotool keydown shift key F10 keyup shift
 sleep 1.5
-[ "$(count)" = "$before" ] || fail "Shift+F10 took a shot"
+[ "$(file_count "$shots")" = "$before" ] || fail "Shift+F10 took a shot"
 
 # --- F10 with the recorder minimised ---
 xdotool windowminimize --sync "$win"
 focus_other
-before=$(count)
+before=$(file_count "$shots")
 xdotool key F10
-file=$(new_shot "$before")
+file=$(new_file "$shots" "$before")
 [ "$(describe "$file")" = "JPEG ${sw}x${sh}" ] || fail "F10 while minimised gave $(describe "$file")"
 xdotool windowactivate --sync "$win"
 
 # --- F12, then a drag: the region inside the dragged outline ---
 focus_other
-before=$(count)
+before=$(file_count "$shots")
 xdotool key F12
 wait_overlay shown
 xdotool mousemove 100 100 mousedown 1 mousemove 200 150 mousemove 300 200 mouseup 1
-file=$(new_shot "$before")
+file=$(new_file "$shots" "$before")
 [ "$(describe "$file")" = "JPEG 196x96" ] || fail "the region shot is $(describe "$file")"
 
 # --- F11: the window in front, with its frame ---
 focus_other
 frame=$(xwininfo -tree -id "$other" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
 read -r _ _ fw fh < <(client_geometry "$frame")
-before=$(count)
+before=$(file_count "$shots")
 xdotool key F11
-file=$(new_shot "$before")
+file=$(new_file "$shots" "$before")
 [ "$(describe "$file")" = "JPEG ${fw}x${fh}" ] || fail "F11 gave $(describe "$file"), the frame is ${fw}x${fh}"
 
 # --- F5: stops a recording started from the toolbar; the file is completed ---

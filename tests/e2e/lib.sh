@@ -167,3 +167,31 @@ check_tone() {
     fail "sound frequency $frequency: $stat"
   echo "$stat" | awk '/RMS +amplitude/{exit !($3 > 0.1)}' || fail "the tone is missing: $stat"
 }
+
+# file_count FOLDER: how many files FOLDER holds. The program writes a picture under a name that
+# starts with a dot (which ls leaves out) and gives it its own name once it is complete.
+file_count() { ls "$1" | wc -l; }
+
+# new_file FOLDER BEFORE [WHAT]: waits for FOLDER to hold more than BEFORE files; prints the
+# newest, which is complete (see file_count).
+new_file() {
+  local i
+  for i in $(seq 1 200); do
+    if [ "$(file_count "$1")" -gt "$2" ]; then
+      ls -t "$1"/* | head -n 1
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "no new file in $1${3:+ ($3)}"
+}
+
+# differing PICTURE PICTURE: the number of pixels in which two pictures of one size differ.
+differing() {
+  local n
+  n=$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1) || true
+  [[ "$n" =~ ^[0-9.e+]+$ ]] || fail "cannot compare $1 and $2: $n"
+  awk -v n="$n" 'BEGIN {printf "%d\n", n}'  # large counts come as 1.2e+06
+}
+
+size_of() { /usr/bin/identify -format '%wx%h' "$1"; }

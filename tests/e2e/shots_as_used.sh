@@ -9,21 +9,6 @@ read -r sw sh < <(xwininfo -root | awk '/^ *Width:/{w=$2} /^ *Height:/{h=$2} END
 config() { printf '%s\r\n' "[Save]" "$@" >"$WORK/app/config.ini"; }
 config "Method=auto" "Path=$shots" "Mode=bmp"
 
-count() { ls "$shots" | wc -l; }
-# new_shot BEFORE: waits for more than BEFORE files in the shots folder; prints the newest.
-new_shot() {
-  local i
-  for i in $(seq 1 200); do
-    if [ "$(count)" -gt "$1" ]; then
-      sleep 0.2  # written in one go; let it be closed
-      ls -t "$shots"/* | head -n 1
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "no new shot in $shots ($2)"
-}
-size_of() { /usr/bin/identify -format '%wx%h' "$1"; }
 # The overlay: a window covering the whole screen from 0,0 that is mapped now and was not before
 # ($covering, set by cover_before). A maximised window of the program may cover the screen too.
 covering_ids() {
@@ -67,12 +52,12 @@ menu() {
 # region_shot WHAT: F12 and a drag from 100,100 to 300,200 give a 196 x 96 shot.
 region_shot() {
   local before file
-  before=$(count)
+  before=$(file_count "$shots")
   cover_before
   xdotool key F12
   wait_overlay shown "$1"
   xdotool mousemove 100 100 mousedown 1 mousemove 200 150 mousemove 300 200 mouseup 1
-  file=$(new_shot "$before" "$1")
+  file=$(new_file "$shots" "$before" "$1")
   [ "$(size_of "$file")" = 196x96 ] || fail "$1: the region shot is $(size_of "$file")"
   wait_overlay gone "$1"
 }
@@ -102,14 +87,14 @@ menu Right Down Return  # 图片操作 > 图片处理
 over_modal "the image editor" "屏幕Vexcap---图片处理器"
 
 # --- A plain click on the frozen screen: a shot without pixels, no file ---
-before=$(count)
+before=$(file_count "$shots")
 cover_before
 xdotool key F12
 wait_overlay shown "plain click"
 xdotool mousemove 700 500 click 1
 wait_overlay gone "plain click"
 sleep 1
-[ "$(count)" = "$before" ] || fail "a plain click wrote $(ls -t "$shots" | head -n 1)"
+[ "$(file_count "$shots")" = "$before" ] || fail "a plain click wrote $(ls -t "$shots" | head -n 1)"
 
 # --- Automatic saving into a folder that does not exist: told once for several presses ---
 config "Method=auto" "Path=$WORK/missing" "Mode=jpg"

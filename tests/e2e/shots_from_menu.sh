@@ -7,28 +7,6 @@ shots="$WORK/shots"
 mkdir -p "$shots"
 printf '%s\r\n' "[Save]" "Method=auto" "Path=$shots" "Mode=bmp" >"$WORK/app/config.ini"
 
-count() { ls "$shots" | wc -l; }
-# new_shot BEFORE WHAT: waits for more than BEFORE files in the shots folder; prints the newest
-# once it reads as a whole picture.
-new_shot() {
-  local i file
-  for i in $(seq 1 200); do
-    if [ "$(count)" -gt "$1" ]; then
-      file=$(ls -t "$shots"/* | head -n 1)
-      /usr/bin/identify "$file" >/dev/null 2>&1 && { echo "$file"; return 0; }
-    fi
-    sleep 0.05
-  done
-  fail "no new shot ($2)"
-}
-# differing A B: the number of pixels in which two pictures of one size differ.
-differing() {
-  local n
-  n=$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1) || true
-  [[ "$n" =~ ^[0-9]+$ ]] || fail "cannot compare $1 and $2: $n"
-  echo "$n"
-}
-size_of() { /usr/bin/identify -format '%wx%h' "$1"; }
 # expect_same SHOT REFERENCE WHAT
 expect_same() {
   [ "$(size_of "$1")" = "$(size_of "$2")" ] || fail "$3: the shot is $(size_of "$1"), expected $(size_of "$2")"
@@ -76,27 +54,27 @@ frame="$((cw + fl + fr))x$((ch + ft + fb))+$((cx - fl))+$((cy - ft))"
 # --- 窗口截图: the window as it was before the menu opened ---
 capture_root "$WORK/before.png"
 /usr/bin/convert "$WORK/before.png" -crop "$frame" +repage "$WORK/window.png"
-before=$(count)
+before=$(file_count "$shots")
 from_menu Down Down Down  # 开始录象 > 播放录象 > 全屏截图 > 窗口截图
-expect_same "$(new_shot "$before" "window shot")" "$WORK/window.png" "窗口截图 from the menu"
+expect_same "$(new_file "$shots" "$before" "window shot")" "$WORK/window.png" "窗口截图 from the menu"
 
 # --- 选取截图: the frozen screen does not show the menu ---
 capture_root "$WORK/before.png"  # the view shows the window shot now
-before=$(count)
+before=$(file_count "$shots")
 from_menu Down Down Down Down  # ... > 选取截图
 wait_overlay shown
 # Over the client area's top left, where the menu hung.
 xdotool mousemove "$cx" "$cy" mousedown 1 mousemove $((cx + 150)) $((cy + 150)) \
   mousemove $((cx + 300)) $((cy + 250)) mouseup 1
 /usr/bin/convert "$WORK/before.png" -crop "296x246+$((cx + 2))+$((cy + 2))" +repage "$WORK/region.png"
-expect_same "$(new_shot "$before" "region shot")" "$WORK/region.png" "选取截图 from the menu"
+expect_same "$(new_file "$shots" "$before" "region shot")" "$WORK/region.png" "选取截图 from the menu"
 wait_overlay gone
 
 # --- 全屏截图: the same picture as F10 (the main window is hidden for both) ---
-before=$(count)
+before=$(file_count "$shots")
 xdotool key F10
-f10=$(new_shot "$before" "F10")
+f10=$(new_file "$shots" "$before" "F10")
 wait_window "$TITLE" >/dev/null
-before=$(count)
+before=$(file_count "$shots")
 from_menu Down Down  # ... > 全屏截图
-expect_same "$(new_shot "$before" "full-screen shot")" "$f10" "全屏截图 from the menu"
+expect_same "$(new_file "$shots" "$before" "full-screen shot")" "$f10" "全屏截图 from the menu"
