@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -62,6 +66,96 @@ int WorkersFor(ByteView bytes) {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(cores, 1, CompressesPoorly(bytes) ? kMaxPoorWorkers : kMaxWorkers);
 }
+
+// zstd's own workers for CompressBytes, started once: a pool made per call would start its
+// threads anew every time, and each new thread leaves a heap arena of its own behind.
+ZSTD_threadPool* SharedZstdPool() {
+    static ZSTD_threadPool* const pool = ZSTD_createThreadPool(kMaxPoorWorkers);  // kept to the end
+    return pool;
+}
+
+// --- Pieces on workers kept for the program's life ---------------------------------------------
+
+constexpr int kPieceLevel = 3;
+
+void SetPieceParameters(ZSTD_CCtx* cctx) {
+    ZSTD_CCtx_reset(cctx, ZSTD_reset_session_and_parameters);
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, kPieceLevel);
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_contentSizeFlag, 1);
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
+}
+
+ByteBlock CompressPieceWith(ZSTD_CCtx* cctx, ByteView bytes) {
+    ByteBlock out;
+    if (cctx == nullptr) return out;
+    SetPieceParameters(cctx);
+    // Pages of the worst-case room are touched only as far as the compressed bytes reach.
+    out.resize(ZSTD_compressBound(bytes.size()));
+    const std::size_t n = ZSTD_compress2(cctx, out.data(), out.size(), bytes.data(), bytes.size());
+    if (ZSTD_isError(n)) {
+        out.clear();
+    } else {
+        out.resize(n);
+    }
+    return out;
+}
+
+struct PieceJob {
+    ByteView bytes;
+    ByteBlock result;
+    bool done = false;
+};
+
+class PieceWorkers {
+public:
+    static PieceWorkers& instance() {
+        static PieceWorkers* const workers = new PieceWorkers;  // kept to the end, threads too
+        return *workers;
+    }
+    int count() const { return int(threads_.size()); }
+
+    void post(const std::shared_ptr<PieceJob>& job) {
+        {
+            std::lock_guard lock(mutex_);
+            todo_.push_back(job);
+        }
+        work_.notify_one();
+    }
+
+    void waitFor(const PieceJob& job) {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return job.done; });
+    }
+
+private:
+    PieceWorkers() {
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        const int n = std::clamp(cores, 1, kMaxPoorWorkers);
+        for (int i = 0; i < n; ++i) threads_.emplace_back([this] { run(); });
+    }
+
+    void run() {
+        const std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx(ZSTD_createCCtx());
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return !todo_.empty(); });
+            const std::shared_ptr<PieceJob> job = todo_.front();
+            todo_.pop_front();
+            lock.unlock();
+            ByteBlock result = CompressPieceWith(cctx.get(), job->bytes);
+            lock.lock();
+            job->result = std::move(result);
+            job->done = true;
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::deque<std::shared_ptr<PieceJob>> todo_;
+    std::vector<std::thread> threads_;
+};
 
 // Frames of unknown size (which CompressBytes never writes) are read in pieces into a
 // result that may not grow past maxSize.
@@ -121,7 +215,9 @@ ByteBlock CompressBytes(ByteView bytes) {
     // A checksum lets the reader tell a damaged block from a good one.
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_checksumFlag, 1);
     // Refused by a library built without threads; then one thread does the work.
-    ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_nbWorkers, WorkersFor(bytes));
+    const int workers = WorkersFor(bytes);
+    ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_nbWorkers, workers);
+    if (workers > 0 && SharedZstdPool() != nullptr) ZSTD_CCtx_refThreadPool(cctx.get(), SharedZstdPool());
     // The input stays in place until the end, so zstd may read it there (ZSTD_compress2 says
     // the same of its input).
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_stableInBuffer, 1);
@@ -298,3 +394,50 @@ std::optional<std::size_t> DecompressionStream::read(std::span<std::uint8_t> out
     if (d.failed) return std::nullopt;
     return given;
 }
+
+ByteBlock CompressPiece(ByteView bytes) {
+    const std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx(ZSTD_createCCtx());
+    return CompressPieceWith(cctx.get(), bytes);
+}
+
+struct CompressionQueue::Jobs {
+    mutable std::mutex mutex;  // one thread may submit while another takes
+    std::deque<std::shared_ptr<PieceJob>> queued;
+};
+
+CompressionQueue::CompressionQueue() : jobs_(std::make_unique<Jobs>()) {}
+
+CompressionQueue::~CompressionQueue() {
+    // The workers read the bytes of every queued piece: they must be done before they go.
+    std::lock_guard lock(jobs_->mutex);
+    for (const auto& job : jobs_->queued) PieceWorkers::instance().waitFor(*job);
+}
+
+void CompressionQueue::submit(ByteView bytes) {
+    auto job = std::make_shared<PieceJob>();
+    job->bytes = bytes;
+    {
+        std::lock_guard lock(jobs_->mutex);
+        jobs_->queued.push_back(job);
+    }
+    PieceWorkers::instance().post(job);
+}
+
+ByteBlock CompressionQueue::take() {
+    std::shared_ptr<PieceJob> job;
+    {
+        std::lock_guard lock(jobs_->mutex);
+        if (jobs_->queued.empty()) return {};
+        job = jobs_->queued.front();
+        jobs_->queued.pop_front();
+    }
+    PieceWorkers::instance().waitFor(*job);
+    return std::move(job->result);
+}
+
+std::size_t CompressionQueue::queued() const {
+    std::lock_guard lock(jobs_->mutex);
+    return jobs_->queued.size();
+}
+
+int CompressionQueue::workers() { return PieceWorkers::instance().count(); }

@@ -63,3 +63,35 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// `bytes` as one compressed frame, on the calling thread, with the settings CompressionQueue's
+// workers use (its results are byte for byte what this gives). Frames written back to back
+// decompress, with DecompressBytes, to their pieces joined.
+ByteBlock CompressPiece(ByteView bytes);
+
+// Compresses pieces on worker threads that are started once and kept for the program's life,
+// each with its own compression context: a recording allocates no new threads or contexts per
+// block, and the memory they use is reused by the next recording instead of piling up.
+// Results come back in the order the pieces were queued.
+class CompressionQueue {
+public:
+    CompressionQueue();
+    ~CompressionQueue();  // waits for the pieces still being compressed
+    CompressionQueue(const CompressionQueue&) = delete;
+    CompressionQueue& operator=(const CompressionQueue&) = delete;
+
+    // Queues `bytes`; they must stay unchanged until take() has returned their result.
+    void submit(ByteView bytes);
+    // CompressPiece of the oldest piece not yet taken, waiting for it. Empty when compression
+    // failed or nothing is queued.
+    ByteBlock take();
+    // Pieces queued and not yet taken.
+    std::size_t queued() const;
+
+    // How many pieces are compressed at the same time.
+    static int workers();
+
+private:
+    struct Jobs;
+    std::unique_ptr<Jobs> jobs_;
+};

@@ -1,7 +1,9 @@
 #pragma once
 // The X screen (the root window, all monitors) and the pointer. Each thread that calls these
 // owns its own X connection and shared-memory image, reused until the screen size changes.
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/picture.h"
 
@@ -25,6 +27,46 @@ int ScreenWidth();
 int ScreenHeight();
 int MouseX();
 int MouseY();
+// The pointer position, x and y from one query, so that they belong to the same moment. False
+// (and 0, 0) when no display can be reached.
+bool PointerPosition(int& x, int& y);
+
+// Reads rows top .. bottom - 1 of the screen (counted from the top) into the same rows of `out`,
+// which must be PictureBytes of exactly the screen's current size; the other rows stay as they
+// are. False when the screen cannot be read this way or has another size (then nothing useful
+// was written): take a whole snapshot instead.
+bool ScreenRowsInto(PictureBytes& out, int top, int bottom);
+
+// A change of the screen as the X server reported it: the rectangle of columns left .. right - 1
+// and rows top .. bottom - 1 (counted from the top) was drawn on at `timeMs` (UptimeMs clock).
+struct ScreenChange {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    std::int32_t timeMs = 0;
+};
+
+// Reports of what is drawn on the screen (the DAMAGE extension), on the calling thread's
+// connection; they let a recorder read only the rows that changed. Reports can be incomplete
+// where windows are drawn by a GPU, so a reader should still compare the whole screen now and
+// then.
+class ScreenChanges {
+public:
+    ScreenChanges();  // subscribes; available() tells whether the server offers the reports
+    ~ScreenChanges();
+    ScreenChanges(const ScreenChanges&) = delete;
+    ScreenChanges& operator=(const ScreenChanges&) = delete;
+
+    bool available() const { return damage_ != 0; }
+    // Appends the reports that have arrived; when there are none, waits for the first one at
+    // most `timeoutUs` microseconds. Returns at once when unavailable.
+    void wait(int timeoutUs, std::vector<ScreenChange>& changes);
+
+private:
+    unsigned long damage_ = 0;
+    int eventBase_ = 0;
+};
 
 // Converts rows of 32-bit pixels (blue, green, red, unused; top-down, `sourceStride` bytes
 // apart) into the bottom-up, zero-padded 24-bit rows of PictureBytes of that size.

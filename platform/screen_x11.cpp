@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -166,6 +168,25 @@ public:
             return nullptr;
         }
         return plainImage_;
+    }
+
+    // Rows top .. bottom - 1 of the root window into the same rows of the shared image, which
+    // must have the size `size` (the size the caller's picture has). False when the screen has
+    // another size now or cannot be read through shared memory.
+    const XImage* grabRows(QSize size, int top, int bottom) {
+        if (display() == nullptr || !shmAvailable_ || size != grabSize()) return nullptr;
+        if (top < 0 || bottom > size.height() || top >= bottom) return nullptr;
+        if (!ensureShmImage(size)) return nullptr;
+        // A view of the band inside the segment: XShmGetImage writes at the view's offset from
+        // the segment's start, with the view's height.
+        XImage band = *shmImage_;
+        band.height = bottom - top;
+        band.data = shmImage_->data + std::size_t(top) * std::size_t(shmImage_->bytes_per_line);
+        if (XShmGetImage(display_, root(), &band, 0, top, AllPlanes) == 0) {
+            knownSize_ = QSize();  // perhaps the screen got smaller: ask again next time
+            return nullptr;
+        }
+        return shmImage_;
     }
 
     bool pointer(int& x, int& y) {
@@ -390,14 +411,94 @@ int ScreenWidth() { return std::max(0, Connection().rootSize().width()); }
 
 int ScreenHeight() { return std::max(0, Connection().rootSize().height()); }
 
+bool PointerPosition(int& x, int& y) {
+    x = 0;
+    y = 0;
+    if (Connection().pointer(x, y)) return true;
+    x = 0;
+    y = 0;
+    return false;
+}
+
 int MouseX() {
     int x = 0;
     int y = 0;
-    return Connection().pointer(x, y) ? x : 0;
+    PointerPosition(x, y);
+    return x;
 }
 
 int MouseY() {
     int x = 0;
     int y = 0;
-    return Connection().pointer(x, y) ? y : 0;
+    PointerPosition(x, y);
+    return y;
+}
+
+bool ScreenRowsInto(PictureBytes& out, int top, int bottom) {
+    if (!IsPictureBytes(out)) return false;
+    const int width = PictureBytesWidth(out);
+    const int height = PictureBytesHeight(out);
+    if (out.size() != kPictureHeaderSize + std::size_t(PictureStride(width)) * std::size_t(height)) return false;
+    const XImage* grabbed = Connection().grabRows(QSize(width, height), top, bottom);
+    if (grabbed == nullptr) return false;
+    XImage& image = const_cast<XImage&>(*grabbed);
+    const std::size_t stride = std::size_t(PictureStride(width));
+    // Rows are stored bottom-up: screen row `bottom - 1` is picture row height - bottom.
+    std::uint8_t* rows = out.data() + kPictureHeaderSize + std::size_t(height - bottom) * stride;
+    if (IsBgrx(image)) {
+        ConvertBgrxToPictureRows(reinterpret_cast<const std::uint8_t*>(image.data) +
+                                     std::size_t(top) * std::size_t(image.bytes_per_line),
+                                 std::size_t(image.bytes_per_line), width, bottom - top, rows);
+    } else {
+        ConvertAnyRows(image, QRect(0, top, width, bottom - top), rows, stride, true);
+    }
+    return true;
+}
+
+// --- Change reports ---------------------------------------------------------------------------
+
+ScreenChanges::ScreenChanges() {
+    Display* display = Connection().display();
+    if (display == nullptr) return;
+    int errorBase = 0;
+    if (XDamageQueryExtension(display, &eventBase_, &errorBase) == 0) return;
+    int major = 0;
+    int minor = 0;
+    if (XDamageQueryVersion(display, &major, &minor) == 0) return;
+    // One event per drawing request, with its rectangle: no round trip is needed to learn what
+    // was drawn, and an event is 32 bytes. Damage on the root window includes its children.
+    ErrorWatch watch(display);
+    const Damage damage = XDamageCreate(display, DefaultRootWindow(display), XDamageReportRawRectangles);
+    if (watch.errors(display)) return;
+    damage_ = damage;
+}
+
+ScreenChanges::~ScreenChanges() {
+    if (damage_ == 0) return;
+    Display* display = Connection().display();
+    if (display == nullptr) return;
+    XDamageDestroy(display, damage_);
+    XSync(display, True);  // and drop the reports still queued
+}
+
+void ScreenChanges::wait(int timeoutUs, std::vector<ScreenChange>& changes) {
+    if (damage_ == 0) return;
+    Display* display = Connection().display();
+    if (display == nullptr) return;  // the display has gone
+    if (XEventsQueued(display, QueuedAfterFlush) == 0 && timeoutUs > 0) {
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        const timespec timeout{timeoutUs / 1'000'000, long(timeoutUs % 1'000'000) * 1000};
+        ppoll(&connection, 1, &timeout, nullptr);
+    }
+    int queued = XEventsQueued(display, QueuedAfterReading);
+    while (queued-- > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != eventBase_ + XDamageNotify) continue;
+        const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+        if (damage.area.width == 0 || damage.area.height == 0) continue;
+        // The server's timestamps are milliseconds of the same monotonic clock as UptimeMs.
+        changes.push_back({damage.area.x, damage.area.y, damage.area.x + damage.area.width,
+                           damage.area.y + damage.area.height, std::int32_t(std::uint32_t(damage.timestamp))});
+    }
 }

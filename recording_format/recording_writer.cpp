@@ -26,6 +26,10 @@ bool RecordingWriter::writeCompressedBlock(ByteView compressedBlock) {
     return write(piece);
 }
 
+bool RecordingWriter::writeBlockPiece(ByteView compressedPiece) { return write(compressedPiece); }
+
+bool RecordingWriter::writeBlockSeparator() { return write(BlockSeparator()); }
+
 ByteBlock RecordingWriter::writeBlock(ByteView frameRecords) {
     if (frameRecords.empty()) return {};
     ByteBlock compressed = CompressBytes(frameRecords);

@@ -16,6 +16,10 @@ public:
     bool writeStart(ByteView playerImage);
     // One CompressedBlock (already compressed) followed by its BlockSeparator, in one write.
     bool writeCompressedBlock(ByteView compressedBlock);
+    // A CompressedBlock written in pieces: each piece (compressed frames, CompressPiece) as it
+    // comes, then the BlockSeparator once the block is complete.
+    bool writeBlockPiece(ByteView compressedPiece);
+    bool writeBlockSeparator();
     // Compresses staged FrameRecords into a CompressedBlock and writes it; returns the block.
     // An empty staging area is never written (the format has no empty blocks).
     ByteBlock writeBlock(ByteView frameRecords);

@@ -1,42 +1,67 @@
 #include "app/engine/block_flusher.h"
 
+#include <algorithm>
+#include <chrono>
+#include <new>
+
 #include "recording_format/recording_writer.h"
 
-BlockFlusher::BlockFlusher(RecordingWriter& writer, bool background)
-    : writer_(writer), background_(background) {
+BlockFlusher::BlockFlusher(RecordingWriter& writer, bool background, std::size_t capacity, int maxBuffers)
+    : writer_(writer), background_(background), capacity_(capacity),
+      maxBuffers_(std::size_t(std::max(1, maxBuffers))) {
     if (background_) worker_ = std::thread([this] { work(); });
 }
 
 BlockFlusher::~BlockFlusher() {
+    finish();
     if (!worker_.joinable()) return;
     {
-        std::unique_lock lock(mutex_);
-        waitIdle(lock);
+        std::lock_guard lock(mutex_);
         quit_ = true;
     }
     changed_.notify_all();
     worker_.join();
 }
 
-void BlockFlusher::flush(ByteView frames) {
-    if (frames.empty()) return;
+std::uint8_t* BlockFlusher::takeBuffer() {
+    std::unique_lock lock(mutex_);
+    if (free_.empty() && buffers_.size() < maxBuffers_) {
+        // Not zero-filled: a fresh buffer's pages stay untouched until frames are staged in them.
+        std::unique_ptr<std::uint8_t[]> made(new (std::nothrow) std::uint8_t[capacity_]);
+        if (made) {
+            buffers_.push_back(std::move(made));
+            return buffers_.back().get();
+        }
+        if (buffers_.empty()) return nullptr;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    changed_.wait(lock, [this] { return !free_.empty(); });
+    waitNs_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    std::uint8_t* buffer = free_.back();
+    free_.pop_back();
+    return buffer;
+}
+
+void BlockFlusher::piece(std::uint8_t* buffer, std::size_t length, bool endsBlock) {
+    const Piece piece{buffer, length, endsBlock};
     if (!background_) {
-        writer_.writeBlock(frames);
-        failed_ = failed_ || !writer_.ok();
+        write(piece, length > 0 ? CompressPiece(ByteView(buffer, length)) : ByteBlock());
+        std::lock_guard lock(mutex_);
+        free_.push_back(buffer);
         return;
     }
-    std::unique_lock lock(mutex_);
-    waitIdle(lock);
-    pending_ = frames;
-    busy_ = true;
-    lock.unlock();
+    if (length > 0) queue_.submit(ByteView(buffer, length));
+    {
+        std::lock_guard lock(mutex_);
+        pending_.push_back(piece);
+    }
     changed_.notify_all();
 }
 
 void BlockFlusher::finish() {
     if (!background_) return;
     std::unique_lock lock(mutex_);
-    waitIdle(lock);
+    changed_.wait(lock, [this] { return pending_.empty(); });
 }
 
 bool BlockFlusher::failed() {
@@ -44,25 +69,27 @@ bool BlockFlusher::failed() {
     return failed_;
 }
 
-void BlockFlusher::waitIdle(std::unique_lock<std::mutex>& lock) {
-    changed_.wait(lock, [this] { return !busy_; });
+void BlockFlusher::write(const Piece& piece, ByteView compressed) {
+    bool ok = true;
+    if (piece.length > 0) ok = !compressed.empty() && writer_.writeBlockPiece(compressed);
+    if (piece.endsBlock) ok = writer_.writeBlockSeparator() && ok;
+    ok = ok && writer_.ok();
+    std::lock_guard lock(mutex_);
+    failed_ = failed_ || !ok;
 }
 
 void BlockFlusher::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return busy_ || quit_; });
-        if (busy_) {
-            const ByteView frames = pending_;
-            lock.unlock();
-            writer_.writeBlock(frames);
-            const bool ok = writer_.ok();
-            lock.lock();
-            failed_ = failed_ || !ok;
-            busy_ = false;
-            changed_.notify_all();
-        } else {
-            return;
-        }
+        changed_.wait(lock, [this] { return !pending_.empty() || quit_; });
+        if (pending_.empty()) return;
+        const Piece piece = pending_.front();
+        lock.unlock();
+        const ByteBlock compressed = piece.length > 0 ? queue_.take() : ByteBlock();
+        write(piece, compressed);
+        lock.lock();
+        pending_.pop_front();
+        free_.push_back(piece.buffer);
+        changed_.notify_all();
     }
 }

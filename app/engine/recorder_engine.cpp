@@ -31,6 +31,26 @@ std::int64_t NsSince(Clock::time_point& mark) {
 // Room the flush test keeps free beyond a run's bytes (its 6-byte head and the next header slot).
 constexpr std::size_t kRunSlack = 16;
 
+// Passes that follow the screen's change reports. A turn waits for reports at most kTurn, so the
+// pointer is read that often. Reports that come in a burst are read together once the burst is
+// over: no report for kQuiet, or kSliceQuiet while a picture is being painted in equal slices one
+// below the other (a video player painting a frame), so that such a picture is recorded whole;
+// but never later than kLongestBurst after the burst began.
+constexpr auto kTurn = std::chrono::microseconds(2000);
+constexpr auto kQuiet = std::chrono::microseconds(1000);
+constexpr auto kSliceQuiet = std::chrono::milliseconds(15);
+constexpr auto kLongestBurst = std::chrono::milliseconds(50);
+// Reports can miss changes (windows drawn by a GPU): the whole screen is compared too, a slice
+// of rows at a time, once every kSweepPeriod.
+constexpr auto kSweepPeriod = std::chrono::milliseconds(1000);
+constexpr int kSweepSlices = 16;
+// Marks of screen rows to read in a change pass.
+constexpr std::uint8_t kReported = 1;
+constexpr std::uint8_t kSwept = 2;
+
+// More buffers than workers that compress them only let the staging run ahead of compression.
+int MaxStagingBuffers() { return CompressionQueue::workers() + 2; }
+
 // The largest screen a recording holds: a row must fit one run, and one whole frame must fit one
 // block as the player reads it.
 int MaxRecordedHeight(int width) {
@@ -70,11 +90,30 @@ struct RecorderEngine::Recording {
     RecordingWriter writer;
     std::unique_ptr<BlockFlusher> flusher;
 
-    std::size_t bufferSize = 0;
-    int active = 0;              // which of the two buffers is being staged into
+    std::size_t blockLimit = 0;   // decompressed bytes of one block at most
+    std::size_t pieceTarget = 0;  // a buffer is handed over once its complete frames reach this
+    std::size_t capacity = 0;     // of each buffer: a piece and one whole frame beyond it
+    std::size_t blockBytes = 0;   // of the block being written, handed over already
     std::uint8_t* buffer = nullptr;  // bufferStart
     std::size_t frameStart = 0;  // offsets from bufferStart
     std::size_t writePos = 0;
+
+    // Change-driven passes.
+    bool watching = false;
+    std::vector<std::uint8_t> marks;  // per screen row, counted from the top
+    // Rows the safety net found changed without a report; a report that comes a moment later
+    // explains them (the read came between the drawing and its report).
+    std::vector<std::uint8_t> unexplained;
+    int reportedRows = 0;
+    bool burst = false;               // reported rows wait to be read
+    bool slices = false;              // the last report continued a picture painted in slices
+    Clock::time_point burstStart;
+    Clock::time_point lastReport;
+    ScreenChange last;
+    std::int32_t firstReportMs = 0;
+    int sweepRow = 0;
+    Clock::time_point nextSweep;
+    bool stopping = false;  // the last pass: read what is reported, wait for nothing
 
     std::function<std::int32_t()> clock;
     std::int32_t startMs = 0;
@@ -85,6 +124,7 @@ struct RecorderEngine::Recording {
     std::int32_t lastFrameMs = 0;
     bool snapshotTaken = false;  // a pass has read the screen
     bool writeFailed = false;
+    bool outOfMemory = false;
     std::int64_t frames = 0;
     std::int64_t blocks = 0;
 
@@ -99,24 +139,7 @@ RecorderEngine::RecorderEngine(ScreenSource& screen, SoundStep& sound, RecorderN
 
 RecorderEngine::~RecorderEngine() = default;
 
-bool RecorderEngine::prepareBuffers(std::size_t bytes, bool second) {
-    // Not zero-filled: a fresh buffer's pages stay untouched until frames are staged in them.
-    for (int i = 0; i < (second ? 2 : 1); ++i) {
-        if (bufferCapacity_[i] == bytes) continue;
-        buffers_[i].reset();
-        bufferCapacity_[i] = 0;
-        buffers_[i].reset(new (std::nothrow) std::uint8_t[bytes]);
-        if (!buffers_[i]) return false;
-        bufferCapacity_[i] = bytes;
-    }
-    return true;
-}
-
 void RecorderEngine::releaseBuffers() {
-    for (int i = 0; i < 2; ++i) {
-        buffers_[i].reset();
-        bufferCapacity_[i] = 0;
-    }
     PictureBytes().swap(previousScreen_);
     PictureBytes().swap(currentScreen_);
     PictureBytes().swap(snapshot_);
@@ -145,12 +168,12 @@ RecordingResult RecorderEngine::recorderThreadMain(const RecorderSettings& setti
         return finish(rec, result);
     }
     rec.stride = std::size_t(PictureStride(rec.width));
-    rec.bufferSize = std::max(settings.bufferBytes, MaxFrameBytes(rec.width, rec.height) + kRunSlack);
-    if (!prepareBuffers(rec.bufferSize, settings.backgroundCompression)) {
-        result.error = QStringLiteral("内存不足，录象未能进行。");
-        return finish(rec, result);
-    }
+    const std::size_t wholeFrame = MaxFrameBytes(rec.width, rec.height) + kRunSlack;
+    rec.blockLimit = std::max(settings.bufferBytes, wholeFrame);
+    rec.pieceTarget = std::clamp<std::size_t>(settings.pieceBytes, 1, rec.blockLimit);
+    rec.capacity = rec.pieceTarget + wholeFrame;
     previousScreen_ = MakePictureBytes(rec.width, rec.height);  // all-zero pixels
+    currentScreen_ = MakePictureBytes(rec.width, rec.height);
     spans_.reserve(std::size_t(rec.height));
 
     // Start: the player, then the marker.
@@ -158,16 +181,45 @@ RecordingResult RecorderEngine::recorderThreadMain(const RecorderSettings& setti
         result.error = WriteError(settings.path, rec.file.fault());
         return finish(rec, result);
     }
-    rec.flusher = std::make_unique<BlockFlusher>(rec.writer, settings.backgroundCompression);
-    rec.active = 0;
-    rec.buffer = buffers_[0].get();
+    rec.flusher = std::make_unique<BlockFlusher>(rec.writer, settings.backgroundCompression, rec.capacity,
+                                                 settings.backgroundCompression ? MaxStagingBuffers() : 1);
+    rec.buffer = rec.flusher->takeBuffer();
+    if (rec.buffer == nullptr) {
+        result.error = QStringLiteral("内存不足，录象未能进行。");
+        return finish(rec, result);
+    }
     rec.frameStart = 0;
     rec.writePos = kFrameHeaderSize;
+
+    // Subscribed before the first pass reads the screen, so that no change after it is missed.
+    rec.watching = settings.useChangeReports && screen_.watchChanges(true);
+    times_.changeReports = rec.watching;
+    if (rec.watching) {
+        // The first pass reads every row: the recording starts from a black screen.
+        rec.marks.assign(std::size_t(rec.height), kReported);
+        rec.unexplained.assign(std::size_t(rec.height), 0);
+        rec.reportedRows = rec.height;
+        rec.burst = true;
+        rec.burstStart = rec.lastReport = Clock::now();
+        rec.firstReportMs = UptimeMs();
+        rec.nextSweep = rec.burstStart + kSweepPeriod / kSweepSlices;
+    }
     rec.startMs = rec.clock();
 
     // A write that fails ends the recording at once: nothing more could be kept.
-    while (stopRequested.load(std::memory_order_relaxed) == 0 && !rec.writeFailed && !screen_.lost()) {
-        onePass(rec);
+    while (stopRequested.load(std::memory_order_relaxed) == 0 && !rec.writeFailed && !rec.outOfMemory &&
+           !screen_.lost()) {
+        if (rec.watching) {
+            changePass(rec);
+        } else {
+            onePass(rec);
+        }
+    }
+    if (rec.watching) {
+        // Changes reported but not yet read belong to the recording too.
+        rec.stopping = true;
+        if (rec.burst && !rec.writeFailed && !rec.outOfMemory && !screen_.lost()) changePass(rec);
+        screen_.watchChanges(false);
     }
     result.ok = true;
     return finish(rec, result);
@@ -185,13 +237,15 @@ bool RecorderEngine::takeSnapshot(int width, int height) {
     return true;
 }
 
-void RecorderEngine::comparePass(int width, int height) {
+// Compares every row, or only the screen rows marked in `rowsToCompare` (counted from the top).
+void RecorderEngine::comparePass(int width, int height, const std::uint8_t* rowsToCompare) {
     spans_.clear();
     const std::size_t stride = std::size_t(PictureStride(width));
     const std::size_t rowBytes = 3 * std::size_t(width);  // the padding is never compared
     const std::uint8_t* cur = currentScreen_.data() + kPictureHeaderSize;
     const std::uint8_t* prev = previousScreen_.data() + kPictureHeaderSize;
-    for (int row = 0; row < height; ++row) {
+    for (int row = 0; row < height; ++row) {  // bottom row first
+        if (rowsToCompare != nullptr && rowsToCompare[height - 1 - row] == 0) continue;
         const std::uint8_t* a = cur + std::size_t(row) * stride;
         const std::uint8_t* b = prev + std::size_t(row) * stride;
         const std::ptrdiff_t first = FirstDifference(a, b, rowBytes);
@@ -203,20 +257,199 @@ void RecorderEngine::comparePass(int width, int height) {
 
 void RecorderEngine::onePass(Recording& rec) {
     auto mark = Clock::now();
-    rec.pointerX = std::int16_t(screen_.mouseX());
-    rec.pointerY = std::int16_t(screen_.mouseY());
+    int x = 0;
+    int y = 0;
+    screen_.pointer(x, y);
+    rec.pointerX = std::int16_t(x);
+    rec.pointerY = std::int16_t(y);
     const bool screenRead = takeSnapshot(rec.width, rec.height);
-    if (screenRead) rec.snapshotTaken = true;
+    if (screenRead) {
+        rec.snapshotTaken = true;
+        ++times_.reads;
+        times_.rowsRead += rec.height;
+    }
     times_.snapshotNs += NsSince(mark);
 
     if (screenRead) {
-        comparePass(rec.width, rec.height);
+        comparePass(rec.width, rec.height, nullptr);
     } else {
         spans_.clear();
     }
     times_.compareNs += NsSince(mark);
 
     stageRuns(rec);
+    endFrame(rec);
+    // previousScreen := currentScreen. The next snapshot overwrites the other buffer whole, so
+    // exchanging them is the copy without its cost.
+    if (screenRead) std::swap(previousScreen_, currentScreen_);
+    times_.copyNs += NsSince(mark);
+    ++times_.passes;
+}
+
+namespace {
+
+// Notes one report in the recording's marks. True when it shows that the picture waiting to be
+// read is complete: a picture painted in slices is being painted again from the top.
+bool NoteReport(std::vector<std::uint8_t>& marks, std::vector<std::uint8_t>& unexplained, int& reportedRows,
+                bool& slices, ScreenChange& last, const ScreenChange& change) {
+    const int height = int(marks.size());
+    const int top = std::clamp(change.top, 0, height);
+    const int bottom = std::clamp(change.bottom, 0, height);
+    if (top >= bottom || change.left >= change.right) return false;
+    std::fill(unexplained.begin() + top, unexplained.begin() + bottom, std::uint8_t(0));
+    bool paintedAgain = false;
+    for (int row = top; row < bottom; ++row) {
+        if ((marks[std::size_t(row)] & kReported) != 0) {
+            paintedAgain = true;
+        } else {
+            marks[std::size_t(row)] |= kReported;
+            ++reportedRows;
+        }
+    }
+    const bool wasSlices = slices;
+    slices = change.top == last.bottom && change.left == last.left && change.right == last.right &&
+             change.bottom - change.top == last.bottom - last.top;
+    last = change;
+    return paintedAgain && wasSlices;
+}
+
+// Rounded up: a wait that ends before its time would only make another turn.
+std::int64_t Us(Clock::duration d) { return std::chrono::ceil<std::chrono::microseconds>(d).count(); }
+
+}  // namespace
+
+// One turn of the loop that follows the screen's change reports: wait for reports (or the turn's
+// end), read the pointer, and once a burst of reports is over read and compare the rows they
+// name, with the slice of rows the safety net is due to compare.
+void RecorderEngine::changePass(Recording& rec) {
+    auto mark = Clock::now();
+    const auto burstEnd = [&rec] {
+        return std::min(rec.lastReport + (rec.slices ? Clock::duration(kSliceQuiet) : Clock::duration(kQuiet)),
+                        rec.burstStart + kLongestBurst);
+    };
+    auto until = mark + kTurn;
+    if (rec.burst) until = std::min(until, burstEnd());
+    if (rec.stopping) until = mark;
+    changes_.clear();
+    screen_.waitForChanges(int(std::max<std::int64_t>(0, Us(until - mark))), changes_);
+    const auto now = Clock::now();
+    bool complete = false;
+    for (const ScreenChange& change : changes_) {
+        if (!rec.burst) {
+            rec.burst = true;
+            rec.burstStart = now;
+            rec.firstReportMs = change.timeMs;
+        }
+        complete = NoteReport(rec.marks, rec.unexplained, rec.reportedRows, rec.slices, rec.last, change) || complete;
+        rec.lastReport = now;
+    }
+    if (rec.burst && rec.reportedRows == 0) rec.burst = false;  // only reports outside the screen
+    const bool readReported =
+        rec.burst && (complete || rec.reportedRows == rec.height || now >= burstEnd() || rec.stopping);
+    // The safety net waits while a burst is being painted, so as not to read half of it.
+    const bool sweep = now >= rec.nextSweep && (!rec.burst || readReported);
+    if (sweep) {
+        const int rows = (rec.height + kSweepSlices - 1) / kSweepSlices;
+        for (int row = rec.sweepRow; row < std::min(rec.height, rec.sweepRow + rows); ++row) {
+            rec.marks[std::size_t(row)] |= kSwept;
+            // Found changed a whole sweep ago and never reported since: a change reports missed.
+            times_.sweepFinds += rec.unexplained[std::size_t(row)];
+            rec.unexplained[std::size_t(row)] = 0;
+        }
+        rec.sweepRow = rec.sweepRow + rows >= rec.height ? 0 : rec.sweepRow + rows;
+        rec.nextSweep = now + kSweepPeriod / kSweepSlices;
+    }
+    times_.waitNs += NsSince(mark);
+
+    int x = 0;
+    int y = 0;
+    screen_.pointer(x, y);
+    rec.pointerX = std::int16_t(x);
+    rec.pointerY = std::int16_t(y);
+    const bool read = readReported || sweep;
+    bool wholeScreen = false;
+    if (read) {
+        wholeScreen = !readMarkedRows(rec);
+        if (wholeScreen && !takeSnapshot(rec.width, rec.height)) {
+            // Nothing could be read. Waiting for the same rows again would only spin; the safety
+            // net compares them within kSweepPeriod.
+            std::fill(rec.marks.begin(), rec.marks.end(), std::uint8_t(0));
+            rec.reportedRows = 0;
+            rec.burst = false;
+            times_.snapshotNs += NsSince(mark);
+            spans_.clear();
+            endFrame(rec);
+            ++times_.passes;
+            return;
+        }
+        rec.snapshotTaken = true;
+        ++times_.reads;
+    }
+    times_.snapshotNs += NsSince(mark);
+
+    if (read) {
+        comparePass(rec.width, rec.height, wholeScreen ? nullptr : rec.marks.data());
+        if (!wholeScreen) {
+            for (const RowSpan& span : spans_) {
+                const std::size_t row = std::size_t(rec.height - 1 - span.row);
+                if (rec.marks[row] == kSwept) rec.unexplained[row] = 1;
+            }
+        }
+    } else {
+        spans_.clear();
+    }
+    times_.compareNs += NsSince(mark);
+
+    stageRuns(rec);
+    const bool reported = readReported;
+    endFrame(rec);
+    if (reported && !spans_.empty()) {
+        const std::int64_t ms = std::int32_t(std::uint32_t(UptimeMs()) - std::uint32_t(rec.firstReportMs));
+        ++times_.reportToFrameMs[std::size_t(std::clamp<std::int64_t>(ms, 0, 100))];
+    }
+    if (read) {
+        // previousScreen := currentScreen in the rows read. Rows that did not change are equal
+        // already, so only the changed spans are copied.
+        if (wholeScreen) {
+            std::swap(previousScreen_, currentScreen_);
+        } else {
+            for (const RowSpan& span : spans_) {
+                const std::size_t offset = kPictureHeaderSize + std::size_t(span.row) * rec.stride + std::size_t(span.first);
+                std::memcpy(previousScreen_.data() + offset, currentScreen_.data() + offset,
+                            std::size_t(span.last - span.first + 1));
+            }
+        }
+        std::fill(rec.marks.begin(), rec.marks.end(), std::uint8_t(0));
+        rec.reportedRows = 0;
+        rec.burst = false;
+    }
+    times_.copyNs += NsSince(mark);
+    ++times_.passes;
+}
+
+// Reads the marked rows into currentScreen, band by band. False when the screen cannot be read
+// this way (another size, no shared memory): then a whole snapshot is needed.
+bool RecorderEngine::readMarkedRows(Recording& rec) {
+    int row = 0;
+    while (row < rec.height) {
+        if (rec.marks[std::size_t(row)] == 0) {
+            ++row;
+            continue;
+        }
+        const int top = row;
+        while (row < rec.height && rec.marks[std::size_t(row)] != 0) ++row;
+        if (!screen_.rowsInto(currentScreen_, top, row)) return false;
+        times_.rowsRead += row - top;
+        for (int r = top; r < row; ++r) {
+            if (rec.marks[std::size_t(r)] == kSwept) ++times_.sweepRows;
+        }
+    }
+    return true;
+}
+
+// Completes the frame being built when it has runs or the pointer moved; hands the buffer to
+// compression once its complete frames reach a piece.
+void RecorderEngine::endFrame(Recording& rec) {
     const auto runCount = std::int16_t(spans_.size());
     if (runCount > 0 || rec.pointerX != rec.lastPointerX || rec.pointerY != rec.lastPointerY) {
         rec.lastFrameMs = std::int32_t(std::uint32_t(rec.clock()) - std::uint32_t(rec.startMs));
@@ -228,17 +461,19 @@ void RecorderEngine::onePass(Recording& rec) {
         rec.lastPointerY = rec.pointerY;
         ++rec.frames;
     }
-    // previousScreen := currentScreen. The next snapshot overwrites the other buffer whole, so
-    // exchanging them is the copy without its cost.
-    if (screenRead) std::swap(previousScreen_, currentScreen_);
-    times_.copyNs += NsSince(mark);
-    ++times_.passes;
+    if (rec.frameStart >= rec.pieceTarget) handOver(rec, false);
 }
 
 void RecorderEngine::stageRuns(Recording& rec) {
     for (const RowSpan& span : spans_) {
         const std::size_t u = std::size_t(span.last - span.first + 1);
-        if (rec.writePos + u + kRunSlack > rec.bufferSize) flushDuringPass(rec);
+        const std::size_t needed = rec.writePos + u + kRunSlack;
+        if (rec.blockBytes + needed > rec.blockLimit) {
+            handOver(rec, true);
+        } else if (needed > rec.capacity) {
+            handOver(rec, false);
+        }
+        if (rec.outOfMemory) return;
         const std::size_t offset = std::size_t(span.row) * rec.stride + std::size_t(span.first);
         StorePixelRun(rec.buffer + rec.writePos,
                       {std::int32_t(kFirstPixelPosition + std::int64_t(offset)), std::int16_t(u)});
@@ -248,27 +483,34 @@ void RecorderEngine::stageRuns(Recording& rec) {
     }
 }
 
-// Writes the complete frames staged so far; the frame being built moves to the start of a buffer.
-void RecorderEngine::flushDuringPass(Recording& rec) {
-    if (rec.frameStart == 0) return;  // the buffer always holds one whole frame: cannot happen
+// Hands the complete frames staged so far to compression as the next piece of the block, and
+// with `endsBlock` ends the block after them; the frame being built moves to the start of the
+// next buffer.
+void RecorderEngine::handOver(Recording& rec, bool endsBlock) {
+    if (rec.frameStart == 0 && (!endsBlock || rec.blockBytes == 0)) return;  // nothing to hand over
     auto mark = Clock::now();
-    rec.flusher->flush(ByteView(rec.buffer, rec.frameStart));
-    ++rec.blocks;
+    std::uint8_t* const full = rec.buffer;
+    rec.flusher->piece(full, rec.frameStart, endsBlock);
+    rec.blockBytes = endsBlock ? 0 : rec.blockBytes + rec.frameStart;
+    if (endsBlock) ++rec.blocks;
     rec.writeFailed = rec.flusher->failed();
+    // The piece is compressed from `full`; staging goes on in a buffer no piece uses (perhaps
+    // `full` itself once it is done, hence memmove).
     const std::size_t building = rec.writePos - rec.frameStart;
-    if (rec.settings.backgroundCompression) {
-        // The block just handed over is compressed from this buffer; go on in the other one,
-        // which the previous block no longer uses once flush() has returned.
-        rec.active = 1 - rec.active;
-        std::uint8_t* next = buffers_[rec.active].get();
-        std::memcpy(next, rec.buffer + rec.frameStart, building);
-        rec.buffer = next;
-    } else {
-        std::memmove(rec.buffer, rec.buffer + rec.frameStart, building);
+    std::uint8_t* next = rec.flusher->takeBuffer();
+    if (next == nullptr) {
+        rec.outOfMemory = true;
+        rec.buffer = nullptr;
+        rec.frameStart = 0;
+        rec.writePos = 0;
+        return;
     }
+    std::memmove(next, full + rec.frameStart, building);
+    rec.buffer = next;
     rec.writePos = building;
     rec.frameStart = 0;
-    ++times_.flushes;
+    ++times_.pieces;
+    if (endsBlock) ++times_.flushes;
     times_.flushNs += NsSince(mark);
 }
 
@@ -277,8 +519,11 @@ void RecorderEngine::flushDuringPass(Recording& rec) {
 void RecorderEngine::stageStopFrame(Recording& rec) {
     const std::int32_t nowMs = std::int32_t(std::uint32_t(rec.clock()) - std::uint32_t(rec.startMs));
     if (rec.frames > 0 && nowMs == rec.lastFrameMs) return;  // the last frame marks it already
-    rec.pointerX = std::int16_t(screen_.mouseX());
-    rec.pointerY = std::int16_t(screen_.mouseY());
+    int x = 0;
+    int y = 0;
+    screen_.pointer(x, y);
+    rec.pointerX = std::int16_t(x);
+    rec.pointerY = std::int16_t(y);
     rec.lastFrameMs = nowMs;
     StoreFrameHeader(rec.buffer + rec.frameStart, {rec.pointerX, rec.pointerY, rec.lastFrameMs, 0});
     rec.frameStart = rec.writePos;
@@ -299,11 +544,12 @@ RecordingResult RecorderEngine::finish(Recording& rec, RecordingResult result) {
         // The processing notice and the wait cursor.
         notifier_.processingStarted();
         // The last block, if frames are staged.
-        if (rec.frameStart != 0 && !rec.writeFailed) {
-            rec.flusher->flush(ByteView(rec.buffer, rec.frameStart));
+        if (rec.buffer != nullptr && (rec.frameStart != 0 || rec.blockBytes != 0) && !rec.writeFailed) {
+            rec.flusher->piece(rec.buffer, rec.frameStart, true);
             ++rec.blocks;
         }
         rec.flusher->finish();
+        times_.buffers = rec.flusher->buffersMade();
         // Tail, marker, sound, separator, trailer. The tail's header is that of the last
         // snapshot; a recording stopped before its first pass takes one now.
         ByteView lastScreen;

@@ -1,9 +1,12 @@
 #pragma once
 // The recording engine: the body of the recorder thread. Pass after pass it takes the pointer and
-// a snapshot of the screen, stages the changed byte span of every pixel row as a FrameRecord in
-// the block buffer, and writes the buffer compressed whenever the next run would not fit. Once
-// the stop flag is raised it finishes the recording file: last block, tail, sound, trailer.
+// the screen, stages the changed byte span of every pixel row as a FrameRecord, and hands the
+// staged frames to compression piece by piece; a block ends where the next run would pass the
+// block size. Where the screen reports what changed, a pass waits for such reports and reads
+// only the rows they name. Once the stop flag is raised it finishes the recording file: last
+// block, tail, sound, trailer.
 #include <QString>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -12,6 +15,7 @@
 
 #include "platform/bytes.h"
 #include "platform/picture.h"
+#include "platform/screen.h"
 
 class ScreenSource;
 class SoundStep;
@@ -19,14 +23,19 @@ class RecorderNotifier;
 class BlockFlusher;
 
 inline constexpr std::size_t kBlockBufferBytes = 160'000'000;
+// Staged frames are handed to compression in pieces of about this size: small enough that the
+// workers keep up piece by piece, large enough that a piece compresses as well as a block.
+inline constexpr std::size_t kStagingPieceBytes = 8u << 20;
 
 struct RecorderSettings {
     QString path;            // the recording file, created or replaced
     ByteView playerImage;    // written first; must stay valid while the engine runs
     int width = 0;           // the recording's screen size; every snapshot is cropped or padded
     int height = 0;          //   to it (0: the size of the first snapshot)
-    std::size_t bufferBytes = kBlockBufferBytes;  // raised when one whole frame would not fit
-    bool backgroundCompression = true;  // compress a full buffer while staging into a second one
+    std::size_t bufferBytes = kBlockBufferBytes;  // block size, raised when one whole frame would not fit
+    std::size_t pieceBytes = kStagingPieceBytes;  // staged bytes per piece handed to compression
+    bool backgroundCompression = true;  // compress pieces on workers while staging goes on
+    bool useChangeReports = true;       // where the screen reports changes, read only those rows
     std::function<std::int32_t()> clock;  // milliseconds; empty: the system's uptime clock
 };
 
@@ -43,11 +52,22 @@ struct RecordingResult {
 // Where the passes spend their time, summed over the recording.
 struct PassTimes {
     std::int64_t passes = 0;
-    std::int64_t snapshotNs = 0;  // pointer and snapshot
+    std::int64_t waitNs = 0;      // waiting for change reports
+    std::int64_t snapshotNs = 0;  // pointer and snapshot (or the rows read)
     std::int64_t compareNs = 0;   // first and last differing byte of every row
     std::int64_t copyNs = 0;      // staging the runs (flushes included) and keeping the snapshot
-    std::int64_t flushes = 0;
-    std::int64_t flushNs = 0;     // of copyNs: handing blocks to compression
+    std::int64_t flushes = 0;     // blocks ended while recording
+    std::int64_t pieces = 0;      // pieces of blocks handed to compression while recording
+    std::int64_t flushNs = 0;     // of copyNs: handing pieces over, waiting for a free buffer
+    bool changeReports = false;   // the passes followed the screen's change reports
+    std::int64_t reads = 0;       // passes that read the screen
+    std::int64_t rowsRead = 0;
+    std::int64_t sweepRows = 0;   // of rowsRead: compared without a report, as a safety net
+    std::int64_t sweepFinds = 0;  // rows the safety net found changed that no report named in a sweep's time
+    int buffers = 0;              // staging buffers made
+    // Milliseconds from the first report of a change to the frame that holds it (the last
+    // slot counts everything longer).
+    std::array<std::int64_t, 101> reportToFrameMs{};
 };
 
 // The first and last differing pixel byte of one row (0-based, within the row's 3 x W bytes).
@@ -76,27 +96,26 @@ public:
 private:
     struct Recording;
 
-    bool prepareBuffers(std::size_t bytes, bool second);
     void releaseBuffers();
     bool takeSnapshot(int width, int height);
-    void comparePass(int width, int height);
+    void comparePass(int width, int height, const std::uint8_t* rowsToCompare);
     void stageRuns(Recording& rec);
-    void flushDuringPass(Recording& rec);
+    void handOver(Recording& rec, bool endsBlock);
     void onePass(Recording& rec);
     void stageStopFrame(Recording& rec);
+    void changePass(Recording& rec);
+    bool readMarkedRows(Recording& rec);
+    void endFrame(Recording& rec);
     RecordingResult finish(Recording& rec, RecordingResult result);
 
     ScreenSource& screen_;
     SoundStep& sound_;
     RecorderNotifier& notifier_;
 
-    // Allocated when a recording starts (pages are only touched as frames are staged in them) and
-    // given back when it ends: an idle recorder holds no staging memory.
-    std::unique_ptr<std::uint8_t[]> buffers_[2];
-    std::size_t bufferCapacity_[2] = {0, 0};
     PictureBytes previousScreen_;
     PictureBytes currentScreen_;
     PictureBytes snapshot_;
     std::vector<RowSpan> spans_;
+    std::vector<ScreenChange> changes_;
     PassTimes times_;
 };

@@ -2,7 +2,23 @@
 
 #include "platform/screen.h"
 
-int LiveScreenSource::mouseX() { return MouseX(); }
-int LiveScreenSource::mouseY() { return MouseY(); }
+LiveScreenSource::LiveScreenSource() = default;
+LiveScreenSource::~LiveScreenSource() = default;
+
+bool LiveScreenSource::pointer(int& x, int& y) { return PointerPosition(x, y); }
 bool LiveScreenSource::snapshotInto(PictureBytes& out) { return ScreenSnapshotInto(out); }
 bool LiveScreenSource::lost() { return ScreenLost(); }
+
+bool LiveScreenSource::watchChanges(bool on) {
+    // The subscription belongs to the connection of the thread that records: it is made and
+    // ended there.
+    changes_.reset();
+    if (on) changes_ = std::make_unique<ScreenChanges>();
+    return changes_ && changes_->available();
+}
+
+void LiveScreenSource::waitForChanges(int timeoutUs, std::vector<ScreenChange>& changes) {
+    if (changes_) changes_->wait(timeoutUs, changes);
+}
+
+bool LiveScreenSource::rowsInto(PictureBytes& out, int top, int bottom) { return ScreenRowsInto(out, top, bottom); }

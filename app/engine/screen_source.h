@@ -1,24 +1,58 @@
 #pragma once
 // Where the recorder takes the pointer position and the screen from. A recording takes the live
 // screen (LiveScreenSource); tests replay scripted pictures.
+#include <memory>
+#include <vector>
+
 #include "platform/picture.h"
+#include "platform/screen.h"
 
 class ScreenSource {
 public:
     virtual ~ScreenSource() = default;
-    virtual int mouseX() = 0;
-    virtual int mouseY() = 0;
+    // x and y of the same moment. False (and 0, 0) when the pointer cannot be read.
+    virtual bool pointer(int& x, int& y) = 0;
     // The whole screen as PictureBytes into `out` (its storage reused). False when it failed.
     virtual bool snapshotInto(PictureBytes& out) = 0;
     // True once the screen is gone for good (the display ended): the recording stops there.
     virtual bool lost() { return false; }
+
+    // Reports of changed rectangles, where the screen offers them. watchChanges(true) starts them
+    // on the calling thread and tells whether they come; watchChanges(false) ends them there.
+    // Without reports the engine reads the whole screen every pass.
+    virtual bool watchChanges(bool on) {
+        (void)on;
+        return false;
+    }
+    // Appends the reports that have arrived; when there are none, waits for one at most
+    // `timeoutUs` microseconds.
+    virtual void waitForChanges(int timeoutUs, std::vector<ScreenChange>& changes) {
+        (void)timeoutUs;
+        (void)changes;
+    }
+    // Rows top .. bottom - 1 (counted from the top) into the same rows of `out`, PictureBytes of
+    // the screen's size; the other rows stay. False: read a whole snapshot instead.
+    virtual bool rowsInto(PictureBytes& out, int top, int bottom) {
+        (void)out;
+        (void)top;
+        (void)bottom;
+        return false;
+    }
 };
 
-// The live screen and pointer, from the platform's screen service on the calling thread.
+// The live screen and pointer, from the platform's screen service on the calling thread; changes
+// come from the X server's damage reports where it offers them.
 class LiveScreenSource : public ScreenSource {
 public:
-    int mouseX() override;
-    int mouseY() override;
+    LiveScreenSource();
+    ~LiveScreenSource() override;
+    bool pointer(int& x, int& y) override;
     bool snapshotInto(PictureBytes& out) override;
     bool lost() override;
+    bool watchChanges(bool on) override;
+    void waitForChanges(int timeoutUs, std::vector<ScreenChange>& changes) override;
+    bool rowsInto(PictureBytes& out, int top, int bottom) override;
+
+private:
+    std::unique_ptr<ScreenChanges> changes_;
 };

@@ -31,8 +31,11 @@ constexpr int kHeight = 10;
 // recording of a second stays small.
 class CountingScreen : public ScreenSource {
 public:
-    int mouseX() override { return 3; }
-    int mouseY() override { return 4; }
+    bool pointer(int& x, int& y) override {
+        x = 3;
+        y = 4;
+        return true;
+    }
     bool snapshotInto(PictureBytes& out) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         out = MakePictureBytes(kWidth, kHeight);

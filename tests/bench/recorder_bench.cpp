@@ -2,13 +2,26 @@
 // prints where the passes spent their time. Meant to run beside other recorders in the
 // side-by-side screen-recording harness:
 //
-//   recorder_bench --seconds 20 --output out.exe [--inline] [--buffer BYTES] [--no-sound]
+//   recorder_bench --seconds 20 --output out.exe [--inline] [--buffer BYTES] [--piece BYTES]
+//                  [--no-sound] [--no-reports] [--pause-scene PIDFILE]
 //
-// --inline compresses each full buffer on the recording thread (the flush time then includes
-// compression and writing); by default a helper thread compresses while staging goes on.
+// --inline compresses each piece on the recording thread (the flush time then includes
+// compression and writing); by default the compression workers do it while staging goes on.
+// --no-reports reads the whole screen every pass even where the X server reports changes.
+// --pause-scene stops the process groups listed in PIDFILE (one "PID name" a line, as the
+// harness's scene.sh writes) before the recording ends, and resumes them after the check: the
+// last recorded picture must then equal a full read of the screen, row for row.
+//
+// After the recording the file is read back as the player reads it: frames, the gaps between
+// them, and frames that changed fewer than 90 % of the rows (a full-screen video then shows
+// pictures recorded half-painted).
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <vector>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -19,9 +32,12 @@
 #include "app/engine/recorder_notifier.h"
 #include "app/engine/recorder_sound.h"
 #include "app/engine/screen_source.h"
+#include "platform/compression.h"
+#include "platform/files.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "recording_format/recording_layout.h"
+#include "recording_format/recording_reader.h"
 
 namespace {
 
@@ -41,6 +57,71 @@ public:
 
 double Ms(std::int64_t ns, std::int64_t count) { return count ? ns / 1e6 / double(count) : 0.0; }
 
+// Sends `signal` (STOP or CONT) to the process groups listed in the harness's pid file.
+void SignalScene(const QString& pidFile, const char* signal) {
+    QFile file(pidFile);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    QString groups;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QByteArray pid = line.trimmed().split(' ').value(0);
+        if (!pid.isEmpty()) groups += QStringLiteral(" -%1").arg(QString::fromLatin1(pid));
+    }
+    if (groups.isEmpty()) return;
+    const QByteArray command = QStringLiteral("/bin/kill -s %1 --%2 2>/dev/null").arg(signal, groups).toLocal8Bit();
+    if (std::system(command.constData()) != 0) std::fprintf(stderr, "could not signal the scene\n");
+}
+
+// What the recording holds, read as the player reads it; `screen` (a full read taken after the
+// recording, or empty) is compared with the last picture.
+void Report(const QString& output, const PictureBytes& screen) {
+    const ByteBlock file = ReadWholeFile(output);
+    RecordingReader reader(file);
+    std::vector<std::int32_t> times;
+    std::int64_t withRuns = 0;
+    std::int64_t partial = 0;
+    std::int64_t height = 0;
+    ByteBlock last;
+    RebuildSummary summary;
+    const ReadStatus status = RebuildRecording(
+        reader,
+        [&](const FrameHeader& header, const ScreenPicture& picture) {
+            times.push_back(header.frameTimeMs);
+            height = picture.height();
+            if (header.runCount > 0) {
+                ++withRuns;
+                if (header.runCount < height * 9 / 10) ++partial;
+            }
+            last.assign(picture.bytes().begin(), picture.bytes().end());
+        },
+        &summary);
+    std::printf("read back: %s, blocks %zu, frames %zu (with runs %lld, of them under 90 %% of the rows %lld)\n",
+                status.ok() ? "ok" : status.message().c_str(), summary.blocks, times.size(),
+                (long long)withRuns, (long long)partial);
+    // Gaps between frames after the first 2 s (the harness's settling time).
+    std::vector<std::int32_t> gaps;
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        if (times[i - 1] >= 2000) gaps.push_back(times[i] - times[i - 1]);
+    }
+    const auto over = [&](int ms) { return std::count_if(gaps.begin(), gaps.end(), [ms](int g) { return g > ms; }); };
+    std::printf("gaps after 2 s: over 50 ms %lld, over 70 ms %lld, over 100 ms %lld, longest %d ms\n",
+                (long long)over(50), (long long)over(70), (long long)over(100),
+                gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end()));
+    if (screen.empty()) return;
+    if (last.size() != screen.size()) {
+        std::printf("check: recorded picture %zu bytes, screen %zu bytes: sizes differ\n", last.size(), screen.size());
+        return;
+    }
+    const int width = PictureBytesWidth(screen);
+    const std::size_t stride = std::size_t(PictureStride(width));
+    std::int64_t differing = 0;
+    for (std::int64_t row = 0; row < height; ++row) {
+        const std::size_t at = kPictureHeaderSize + std::size_t(row) * stride;
+        if (std::memcmp(last.data() + at, screen.data() + at, 3 * std::size_t(width)) != 0) ++differing;
+    }
+    std::printf("check: rows differing between the last recorded picture and a full read: %lld of %lld\n",
+                (long long)differing, (long long)height);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,16 +130,23 @@ int main(int argc, char** argv) {
     QString output = "recorder_bench.exe";
     bool inlineCompression = false;
     bool sound = true;
+    bool reports = true;
+    QString pauseScene;
     std::size_t buffer = kBlockBufferBytes;
+    std::size_t piece = kStagingPieceBytes;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--seconds" && i + 1 < args.size()) seconds = args[++i].toDouble();
         else if (args[i] == "--output" && i + 1 < args.size()) output = args[++i];
         else if (args[i] == "--buffer" && i + 1 < args.size()) buffer = args[++i].toULongLong();
+        else if (args[i] == "--piece" && i + 1 < args.size()) piece = args[++i].toULongLong();
+        else if (args[i] == "--pause-scene" && i + 1 < args.size()) pauseScene = args[++i];
         else if (args[i] == "--inline") inlineCompression = true;
         else if (args[i] == "--no-sound") sound = false;
+        else if (args[i] == "--no-reports") reports = false;
         else {
-            std::fprintf(stderr, "usage: recorder_bench --seconds N --output FILE [--inline] [--buffer BYTES] [--no-sound]\n");
+            std::fprintf(stderr, "usage: recorder_bench --seconds N --output FILE [--inline] [--buffer BYTES] "
+                                 "[--piece BYTES] [--no-sound] [--no-reports] [--pause-scene PIDFILE]\n");
             return 2;
         }
     }
@@ -78,7 +166,9 @@ int main(int argc, char** argv) {
     settings.width = ScreenWidth();
     settings.height = ScreenHeight();
     settings.bufferBytes = buffer;
+    settings.pieceBytes = piece;
     settings.backgroundCompression = !inlineCompression;
+    settings.useChangeReports = reports;
 
     std::atomic<int> stop{0};
     std::mutex mutex;
@@ -86,7 +176,14 @@ int main(int argc, char** argv) {
     bool finished = false;
     std::thread timer([&] {
         std::unique_lock lock(mutex);
-        done.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return finished; });
+        if (!pauseScene.isEmpty()) {
+            // The scene stops 0.5 s before the end: every change it made must be recorded.
+            done.wait_for(lock, std::chrono::duration<double>(std::max(0.0, seconds - 0.5)), [&] { return finished; });
+            SignalScene(pauseScene, "STOP");
+            done.wait_for(lock, std::chrono::milliseconds(500), [&] { return finished; });
+        } else {
+            done.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return finished; });
+        }
         stop = 1;
     });
 
@@ -101,6 +198,12 @@ int main(int argc, char** argv) {
     done.notify_all();
     timer.join();
 
+    PictureBytes screenAfter;
+    if (!pauseScene.isEmpty()) {
+        ScreenSnapshotInto(screenAfter);
+        SignalScene(pauseScene, "CONT");
+    }
+
     const PassTimes& t = engine.passTimes();
     const double fileMb = QFileInfo(output).size() / 1e6;
     std::printf("screen %dx%d, %s compression\n", settings.width, settings.height,
@@ -109,11 +212,31 @@ int main(int argc, char** argv) {
     std::printf("seconds %.2f passes %lld passes_per_s %.1f frames %lld frames_per_s %.1f blocks %lld\n",
                 elapsed, (long long)t.passes, t.passes / elapsed, (long long)result.frames,
                 result.frames / elapsed, (long long)result.blocks);
-    std::printf("per pass ms: snapshot %.3f compare %.3f copy %.3f (of which waiting for flushes %.3f)\n",
-                Ms(t.snapshotNs, t.passes), Ms(t.compareNs, t.passes), Ms(t.copyNs, t.passes),
-                Ms(t.flushNs, t.passes));
-    std::printf("flushes %lld per flush ms %.1f (%s)\n", (long long)t.flushes, Ms(t.flushNs, t.flushes),
-                inlineCompression ? "compress and write" : "hand-over only");
+    std::printf("per pass ms: wait %.3f snapshot %.3f compare %.3f copy %.3f (of which handing over %.3f)\n",
+                Ms(t.waitNs, t.passes), Ms(t.snapshotNs, t.passes), Ms(t.compareNs, t.passes),
+                Ms(t.copyNs, t.passes), Ms(t.flushNs, t.passes));
+    std::printf("change reports %s: reads %lld, rows read %lld (%.1f per pass), safety-net rows %lld, "
+                "changed rows only the safety net found %lld\n",
+                t.changeReports ? "followed" : "not used", (long long)t.reads, (long long)t.rowsRead,
+                t.passes ? double(t.rowsRead) / double(t.passes) : 0.0, (long long)t.sweepRows,
+                (long long)t.sweepFinds);
+    std::int64_t reported = 0;
+    for (std::int64_t n : t.reportToFrameMs) reported += n;
+    std::int64_t seen = 0;
+    int median = -1;
+    int p90 = -1;
+    for (std::size_t ms = 0; ms < t.reportToFrameMs.size(); ++ms) {
+        seen += t.reportToFrameMs[ms];
+        if (median < 0 && 2 * seen >= reported && reported > 0) median = int(ms);
+        if (p90 < 0 && 10 * seen >= 9 * reported && reported > 0) p90 = int(ms);
+    }
+    std::printf("report to frame ms: median %d, 90th percentile %d (%lld frames)\n", median, p90, (long long)reported);
+    std::printf("pieces %lld per piece ms %.2f (%s), staging buffers %d, compression workers %d\n",
+                (long long)t.pieces, Ms(t.flushNs, t.pieces),
+                inlineCompression ? "compress and write" : "hand-over and waiting for a buffer", t.buffers,
+                CompressionQueue::workers());
     std::printf("file MB %.2f MB_per_minute %.1f\n", fileMb, fileMb * 60 / elapsed);
+    std::fflush(stdout);
+    Report(output, screenAfter);
     return result.ok ? 0 : 1;
 }

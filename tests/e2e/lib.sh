@@ -93,6 +93,19 @@ wait_recording() {
   return 1
 }
 
+# expect_recorded_screen WINDOW CAPTURE: the last screen that wait_recording rebuilt ($WORK/last.bmp)
+# equals CAPTURE outside WINDOW's frame (the window comes back at the stop).
+expect_recorded_screen() {
+  local id=$1 capture=$2 left right top bottom x y w h box differ
+  read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r x y w h < <(client_geometry "$id")
+  box="rectangle $((x - left - 1)),$((y - top - 1)) $((x + w + right)),$((y + h + bottom))"
+  /usr/bin/convert "$WORK/last.bmp" -fill black -draw "$box" "$WORK/last-masked.png"
+  /usr/bin/convert "$capture" -fill black -draw "$box" "$WORK/capture-masked.png"
+  differ=$(/usr/bin/compare -metric AE "$WORK/last-masked.png" "$WORK/capture-masked.png" null: 2>&1) || true
+  [ "$differ" = 0 ] || fail "the last recorded screen differs from the capture in $differ pixels"
+}
+
 # wait_unmapped WINDOW_ID [SECONDS]: waits until the window is unmapped (minimised, hidden).
 # Returns 1 when it is still mapped after SECONDS.
 wait_unmapped() {

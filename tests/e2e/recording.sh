@@ -48,13 +48,7 @@ read -r _ frames _ _ _ duration _ width _ height <"$WORK/dump.txt"
 [ "$duration" -ge 2000 ] || fail "recording lasted $duration ms"
 
 # The last rebuilt screen is the screen before the stop, outside the main window's frame.
-read -r left right top bottom < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-read -r wx wy ww wh < <(client_geometry "$win")
-box="rectangle $((wx - left - 1)),$((wy - top - 1)) $((wx + ww + right)),$((wy + wh + bottom))"
-/usr/bin/convert "$WORK/last.bmp" -fill black -draw "$box" "$WORK/last-masked.png"
-/usr/bin/convert "$WORK/before.png" -fill black -draw "$box" "$WORK/before-masked.png"
-differ=$(/usr/bin/compare -metric AE "$WORK/last-masked.png" "$WORK/before-masked.png" null: 2>&1) || true
-[ "$differ" = 0 ] || fail "the last recorded screen differs from the capture in $differ pixels"
+expect_recorded_screen "$win" "$WORK/before.png"
 
 # The sound: a WAV in the recorder's own format (2 channels, 44100 per second, 16 bits, as
 # written to 配置.ini at the first start) that holds the tone.

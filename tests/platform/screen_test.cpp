@@ -2,10 +2,16 @@
 // display is reachable, snapshots of its exact size that reuse their storage.
 #include <gtest/gtest.h>
 
+// Qt's headers (through platform/screen.h) before Xlib's macros (Status, Bool, None).
+#include "platform/screen.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
-
-#include "platform/screen.h"
+#include <tuple>
 
 TEST(ConvertBgrxToPictureRows, BottomUpRowsWithZeroPadding) {
     for (int width = 1; width <= 5; ++width) {
@@ -70,8 +76,17 @@ TEST(Screen, WithoutADisplayEverythingIsEmpty) {
     bool into = true;
     int width = -1;
     int mouse = -1;
+    bool pointer = true;
+    bool rows = true;
+    bool changes = true;
     QImage area;
     std::thread worker([&] {
+        int x = 1;
+        int y = 1;
+        pointer = PointerPosition(x, y) || x != 0 || y != 0;
+        PictureBytes picture = MakePictureBytes(4, 3);
+        rows = ScreenRowsInto(picture, 0, 3);
+        changes = ScreenChanges().available();
         snapshot = ScreenSnapshot();
         PictureBytes reused;
         into = ScreenSnapshotInto(reused);
@@ -85,6 +100,9 @@ TEST(Screen, WithoutADisplayEverythingIsEmpty) {
     EXPECT_FALSE(into);
     EXPECT_EQ(width, 0);
     EXPECT_EQ(mouse, 0);
+    EXPECT_FALSE(pointer);
+    EXPECT_FALSE(rows);
+    EXPECT_FALSE(changes);
     ASSERT_EQ(area.size(), QSize(4, 3));
     QImage black(4, 3, QImage::Format_BGR888);
     black.fill(Qt::black);
@@ -118,4 +136,98 @@ TEST(Screen, SnapshotsHaveTheScreenSizeAndReuseTheirStorage) {
     EXPECT_EQ(area.pixel(0, 1), qRgb(0, 0, 0));
     EXPECT_EQ(area.pixel(1, 1), qRgb(0, 0, 0));
     EXPECT_TRUE(ScreenArea(width, height, 2, 2).pixel(0, 0) == qRgb(0, 0, 0)) << "wholly outside";
+}
+
+// Paints the root window's background a colour of its own on a connection of its own (another
+// client, as far as the server is concerned), and returns once the server has done it.
+void PaintRoot(unsigned long pixel, int x, int y, int width, int height) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XSetWindowBackground(display, DefaultRootWindow(display), pixel);
+    XClearArea(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), False);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+TEST(Screen, RowsReadAloneEqualThoseOfAWholeSnapshot) {
+    if (std::getenv("DISPLAY") == nullptr || ScreenWidth() == 0) GTEST_SKIP() << "no display";
+    const int width = ScreenWidth();
+    const int height = ScreenHeight();
+    PaintRoot(0x336699, 0, 0, width, height);
+    PaintRoot(0xCC2211, 10, height / 3, width / 2, 7);
+    PictureBytes whole;
+    ASSERT_TRUE(ScreenSnapshotInto(whole));
+    const std::size_t stride = std::size_t(PictureStride(width));
+    // Bands at the top, in the middle (over the painted stripe) and at the bottom; one row alone.
+    const std::pair<int, int> bands[] = {{0, 3}, {height / 3 - 2, height / 3 + 9}, {height - 4, height}, {17, 18}};
+    for (const auto& [top, bottom] : bands) {
+        SCOPED_TRACE(testing::Message() << top << ".." << bottom);
+        PictureBytes picture = MakePictureBytes(width, height);
+        std::fill(picture.begin() + 54, picture.end(), std::uint8_t(0xAB));
+        ASSERT_TRUE(ScreenRowsInto(picture, top, bottom));
+        for (int row = 0; row < height; ++row) {  // counted from the top
+            const std::size_t at = 54 + std::size_t(height - 1 - row) * stride;
+            const bool inBand = row >= top && row < bottom;
+            const bool same = std::equal(picture.begin() + std::ptrdiff_t(at), picture.begin() + std::ptrdiff_t(at + 3 * std::size_t(width)),
+                                         whole.begin() + std::ptrdiff_t(at));
+            if (inBand) {
+                EXPECT_TRUE(same) << "row " << row;
+            } else {
+                EXPECT_EQ(picture[at], 0xAB) << "row " << row << " outside the band was written";
+            }
+        }
+    }
+    // Refused: a picture of another size, bands outside the screen or empty.
+    PictureBytes small = MakePictureBytes(width - 1, height);
+    EXPECT_FALSE(ScreenRowsInto(small, 0, 1));
+    PictureBytes picture = MakePictureBytes(width, height);
+    EXPECT_FALSE(ScreenRowsInto(picture, -1, 2));
+    EXPECT_FALSE(ScreenRowsInto(picture, height - 1, height + 1));
+    EXPECT_FALSE(ScreenRowsInto(picture, 5, 5));
+}
+
+TEST(Screen, ChangesAreReportedWithTheirRowsAndThePointerIsReadWhole) {
+    if (std::getenv("DISPLAY") == nullptr || ScreenWidth() == 0) GTEST_SKIP() << "no display";
+    ScreenChanges changes;
+    if (!changes.available()) GTEST_SKIP() << "the server offers no change reports";
+    std::vector<ScreenChange> reported;
+    changes.wait(0, reported);  // whatever came before
+    reported.clear();
+    // Two windows of another client, mapped above everything: the server paints their
+    // background where they appear.
+    Display* client = XOpenDisplay(nullptr);
+    ASSERT_NE(client, nullptr);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    for (const auto& [x, y, w, h, pixel] : {std::tuple{40, 50, 30, 20, 0x102030ul}, std::tuple{5, 200, 10, 3, 0x405060ul}}) {
+        attributes.background_pixel = pixel;
+        const Window window = XCreateWindow(client, DefaultRootWindow(client), x, y, unsigned(w), unsigned(h), 0,
+                                            CopyFromParent, InputOutput, CopyFromParent,
+                                            CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(client, window);
+    }
+    XSync(client, False);
+    // Other clients may draw meanwhile: look for the two rectangles among the reports.
+    const auto found = [&reported](int left, int top, int right, int bottom) {
+        return std::any_of(reported.begin(), reported.end(), [&](const ScreenChange& c) {
+            return c.left == left && c.top == top && c.right == right && c.bottom == bottom;
+        });
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(found(40, 50, 70, 70) && found(5, 200, 15, 203)) && std::chrono::steady_clock::now() < end) {
+        changes.wait(100'000, reported);
+    }
+    XCloseDisplay(client);
+    EXPECT_TRUE(found(40, 50, 70, 70));
+    EXPECT_TRUE(found(5, 200, 15, 203));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, 37, 21);
+    XSync(display, False);
+    XCloseDisplay(display);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(PointerPosition(x, y));
+    EXPECT_EQ(x, 37);
+    EXPECT_EQ(y, 21);
 }

@@ -7,12 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "app/engine/recorder_engine.h"
 #include "app/engine/recorder_notifier.h"
 #include "app/engine/screen_source.h"
 #include "app/engine/sound_step.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "recording_format/frame_reader.h"
 #include "recording_format/recording_reader.h"
@@ -59,8 +63,11 @@ class ScriptedScreen : public ScreenSource {
 public:
     ScriptedScreen(std::vector<Step> steps, std::atomic<int>& stop, std::function<void(int)> onSnapshot = {})
         : steps_(std::move(steps)), stop_(stop), onSnapshot_(std::move(onSnapshot)) {}
-    int mouseX() override { return current().x; }
-    int mouseY() override { return current().y; }
+    bool pointer(int& x, int& y) override {
+        x = current().x;
+        y = current().y;
+        return true;
+    }
     bool snapshotInto(PictureBytes& out) override {
         const Step& s = current();
         ++snapshots_;
@@ -154,6 +161,7 @@ struct Outcome {
 
 struct Options {
     std::size_t bufferBytes = kBlockBufferBytes;
+    std::size_t pieceBytes = kStagingPieceBytes;
     bool background = true;
     bool stopAtOnce = false;
     QString path;  // default: a file in a scratch folder
@@ -179,11 +187,10 @@ Options AtPath(const QString& path) {
     return o;
 }
 
-Outcome Record(const std::vector<Step>& steps, int width, int height, const Options& options = Options()) {
+// Records from `screen` (which raises `stop` itself) into a scratch file, or options.path.
+Outcome RecordFrom(ScreenSource& screen, std::atomic<int>& stop, int width, int height, const Options& options) {
     ScratchDir dir;
     const QString path = options.path.isEmpty() ? dir.file("录象.exe") : options.path;
-    std::atomic<int> stop{options.stopAtOnce ? 1 : 0};
-    ScriptedScreen screen(steps, stop, options.onSnapshot);
     EventLog log;
     FakeSound sound(log);
     FakeNotifier notifier(log, path);
@@ -195,6 +202,7 @@ Outcome Record(const std::vector<Step>& steps, int width, int height, const Opti
     settings.width = width;
     settings.height = height;
     settings.bufferBytes = options.bufferBytes;
+    settings.pieceBytes = options.pieceBytes;
     settings.backgroundCompression = options.background;
     std::int32_t now = 1'000'000;
     settings.clock = [&now] { return now += 5; };  // frame times the same on every run
@@ -202,13 +210,20 @@ Outcome Record(const std::vector<Step>& steps, int width, int height, const Opti
     out.result = engine.recorderThreadMain(settings, stop);
     if (out.result.ok) out.file = ReadWholeFile(path);
     out.events = log.events();
-    out.snapshots = screen.snapshots();
     out.times = engine.passTimes();
     if (options.path.isEmpty() && out.result.ok) {
         struct stat info {};
         EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0100, 0100u) << "the finished recording is runnable";
     }
+    return out;
+}
+
+Outcome Record(const std::vector<Step>& steps, int width, int height, const Options& options = Options()) {
+    std::atomic<int> stop{options.stopAtOnce ? 1 : 0};
+    ScriptedScreen screen(steps, stop, options.onSnapshot);
+    Outcome out = RecordFrom(screen, stop, width, height, options);
+    out.snapshots = screen.snapshots();
     return out;
 }
 
@@ -583,6 +598,220 @@ TEST(RecorderEngineTest, PassTimesAddUp) {
     EXPECT_GT(out.times.snapshotNs, 0);
     EXPECT_GT(out.times.compareNs, 0);
     EXPECT_GT(out.times.copyNs, 0);
+}
+
+// --- Passes that follow change reports ------------------------------------------------------
+
+// One turn of a screen that reports its changes: the screen becomes `fn`, the pointer moves to
+// (x, y), and `reports` are what the server says was drawn (perhaps less than what changed).
+struct Turn {
+    PixelFn fn;
+    std::vector<ScreenChange> reports;
+    int x = 0;
+    int y = 0;
+};
+
+ScreenChange Rows(int top, int bottom, int width) { return {0, top, width, bottom, UptimeMs()}; }
+
+// Replays the turns, one per wait for reports; a turn whose reports are empty waits as the
+// platform does. After the last turn it stays still until `until` says the recording has seen
+// enough, then raises the stop flag.
+class ReportingScreen : public ScreenSource {
+public:
+    ReportingScreen(int width, int height, std::vector<Turn> turns, std::atomic<int>& stop)
+        : width_(width), height_(height), turns_(std::move(turns)), stop_(stop),
+          screen_(Picture(width, height, Black)), rowsRead_(std::size_t(height), 0) {}
+
+    std::function<bool(const ReportingScreen&)> until = [](const ReportingScreen&) { return true; };
+    bool rowsReadable = true;  // false: rowsInto fails, as on a screen of another size
+
+    bool pointer(int& x, int& y) override {
+        x = x_;
+        y = y_;
+        return true;
+    }
+    bool snapshotInto(PictureBytes& out) override {
+        ++snapshots_;
+        out = screen_;
+        return true;
+    }
+    bool watchChanges(bool on) override {
+        watching_ = on;
+        return true;
+    }
+    void waitForChanges(int timeoutUs, std::vector<ScreenChange>& changes) override {
+        EXPECT_TRUE(watching_);
+        if (next_ < turns_.size()) {
+            const Turn& turn = turns_[next_++];
+            screen_ = Picture(width_, height_, turn.fn);
+            x_ = turn.x;
+            y_ = turn.y;
+            for (ScreenChange c : turn.reports) {
+                c.timeMs = UptimeMs();
+                changes.push_back(c);
+            }
+            if (!turn.reports.empty()) return;
+        } else if (until(*this)) {
+            stop_ = 1;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(timeoutUs));
+    }
+    bool rowsInto(PictureBytes& out, int top, int bottom) override {
+        EXPECT_EQ(out.size(), screen_.size());
+        EXPECT_LT(top, bottom);
+        if (!rowsReadable || out.size() != screen_.size()) return false;
+        const std::size_t stride = std::size_t(PictureStride(width_));
+        for (int row = top; row < bottom; ++row) {
+            const std::size_t at = 54 + std::size_t(height_ - 1 - row) * stride;
+            std::copy_n(screen_.begin() + std::ptrdiff_t(at), stride, out.begin() + std::ptrdiff_t(at));
+            ++rowsRead_[std::size_t(row)];
+        }
+        return true;
+    }
+
+    bool scriptDone() const { return next_ >= turns_.size(); }
+    const PictureBytes& screen() const { return screen_; }
+    const std::vector<int>& rowsRead() const { return rowsRead_; }
+    int snapshots() const { return snapshots_; }
+
+private:
+    int width_;
+    int height_;
+    std::vector<Turn> turns_;
+    std::atomic<int>& stop_;
+    PictureBytes screen_;
+    std::vector<int> rowsRead_;
+    std::size_t next_ = 0;
+    int x_ = 0;
+    int y_ = 0;
+    int snapshots_ = 0;
+    bool watching_ = false;
+};
+
+// The pictures of the frames that carry runs.
+std::vector<ByteBlock> PicturesWithRuns(const Parsed& parsed) {
+    std::vector<ByteBlock> pictures;
+    for (const Frame& f : parsed.frames) {
+        if (f.header.runCount > 0) pictures.push_back(f.picture);
+    }
+    return pictures;
+}
+
+bool SamePixels(const ByteBlock& a, const PictureBytes& b) {
+    return a.size() == b.size() && std::equal(a.begin() + 54, a.end(), b.begin() + 54);
+}
+
+TEST(RecorderEngineChangeReportsTest, ReadsOnlyTheReportedRowsAndRecordsEveryChange) {
+    constexpr int kW = 40;
+    constexpr int kH = 30;
+    // A box that moves from row to row, each move reported exactly (where it was and where it
+    // is), a quiet turn after each; the pointer moves too.
+    std::vector<Turn> turns;
+    std::vector<PictureBytes> pictures = {Picture(kW, kH, Pattern)};
+    turns.push_back({Pattern, {}, 1, 1});
+    for (int i = 0; i < 6; ++i) {
+        const int top = 3 + i * 4;
+        const PixelFn fn = Box(5 + i, top, 6, 2, {std::uint8_t(40 * i), 9, 200});
+        std::vector<ScreenChange> reports = {{5 + i, top, 11 + i, top + 2, 0}};
+        if (i > 0) reports.push_back({4 + i, top - 4, 10 + i, top - 2, 0});
+        turns.push_back({fn, reports, 2 + i, 3});
+        turns.push_back({fn, {}, 2 + i, 3});  // quiet: the burst is over
+        pictures.push_back(Picture(kW, kH, fn));
+    }
+    std::atomic<int> stop{0};
+    ReportingScreen screen(kW, kH, turns, stop);
+    screen.until = [](const ReportingScreen& s) { return s.scriptDone(); };
+    const Outcome out = RecordFrom(screen, stop, kW, kH, Options());
+    ASSERT_TRUE(out.result.ok);
+    EXPECT_TRUE(out.times.changeReports);
+    EXPECT_EQ(screen.snapshots(), 0) << "rows were read, never the whole screen";
+    const Parsed parsed = Parse(out.file);
+    // The first pass reads every row (from a black screen); after that only reported rows, and
+    // the rows the safety net is due to compare.
+    std::int64_t beyondReports = 0;
+    for (int row = 0; row < kH; ++row) {
+        const bool reported = row >= 3 && row < 3 + 6 * 4 && (row - 3) % 4 < 2;
+        const int reports = !reported ? 0 : row < 3 + 5 * 4 ? 2 : 1;  // the box came, and went
+        beyondReports += screen.rowsRead()[std::size_t(row)] - 1 - reports;
+    }
+    EXPECT_EQ(beyondReports, out.times.sweepRows);
+    // Every picture was recorded, in order, each once.
+    const std::vector<ByteBlock> recorded = PicturesWithRuns(parsed);
+    ASSERT_EQ(recorded.size(), pictures.size());
+    for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_TRUE(SamePixels(recorded[i], pictures[i])) << i;
+    EXPECT_EQ(parsed.frames.back().header.pointerX, 7);
+    EXPECT_EQ(parsed.frames.back().header.pointerY, 3);
+}
+
+TEST(RecorderEngineChangeReportsTest, APicturePaintedInSlicesIsRecordedOnceWhole) {
+    constexpr int kW = 24;
+    constexpr int kH = 32;
+    constexpr int kSlice = 4;
+    // Two pictures painted over the whole screen back to back in equal slices, top to bottom,
+    // one slice per turn, then a window's area (not the whole height) painted the same way.
+    const PixelFn pictures[] = {Noise(1), Noise(2), Noise(3)};
+    std::vector<Turn> turns = {{Pattern, {}}};
+    std::vector<PictureBytes> expected = {Picture(kW, kH, Pattern)};
+    PixelFn shown = Pattern;
+    const auto paint = [&](const PixelFn& next, int top, int bottom) {
+        for (int sliceTop = top; sliceTop < bottom; sliceTop += kSlice) {
+            const int sliceBottom = sliceTop + kSlice;
+            const PixelFn before = shown;
+            shown = [=](int x, int y) { return y < sliceBottom && y >= top ? next(x, y) : before(x, y); };
+            turns.push_back({shown, {Rows(sliceTop, sliceBottom, kW)}});
+        }
+        expected.push_back(Picture(kW, kH, shown));
+    };
+    paint(pictures[0], 0, kH);
+    paint(pictures[1], 0, kH);
+    turns.push_back({shown, {}});
+    paint(pictures[2], 8, 24);
+    // Quiet turns: a burst of slices is read once no slice has come for a while.
+    for (int i = 0; i < 20; ++i) turns.push_back({shown, {}});
+    std::atomic<int> stop{0};
+    ReportingScreen screen(kW, kH, turns, stop);
+    screen.until = [](const ReportingScreen& s) { return s.scriptDone(); };
+    const Outcome out = RecordFrom(screen, stop, kW, kH, Options());
+    ASSERT_TRUE(out.result.ok);
+    const std::vector<ByteBlock> recorded = PicturesWithRuns(Parse(out.file));
+    ASSERT_EQ(recorded.size(), expected.size()) << "no picture half-painted";
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(SamePixels(recorded[i], expected[i])) << i;
+}
+
+TEST(RecorderEngineChangeReportsTest, TheSafetyNetFindsAChangeNoReportNamed) {
+    constexpr int kW = 16;
+    constexpr int kH = 48;
+    const PixelFn changed = Box(3, 40, 4, 3, {1, 2, 3});
+    // Drawn, but the report names other rows; a row elsewhere changes without any report.
+    const std::vector<Turn> turns = {
+        {Pattern, {}}, {changed, {Rows(0, 2, kW)}}, {changed, {}}};
+    std::atomic<int> stop{0};
+    ReportingScreen screen(kW, kH, turns, stop);
+    // Until every row has been read at least three times: the first read and two of the safety
+    // net's (a change it finds counts as missed once a whole sweep has passed without a report).
+    screen.until = [](const ReportingScreen& s) {
+        return s.scriptDone() && std::all_of(s.rowsRead().begin(), s.rowsRead().end(), [](int n) { return n >= 3; });
+    };
+    const Outcome out = RecordFrom(screen, stop, kW, kH, Options());
+    ASSERT_TRUE(out.result.ok);
+    EXPECT_EQ(out.times.sweepFinds, 3) << "the three rows of the box";
+    const Parsed parsed = Parse(out.file);
+    EXPECT_TRUE(SamePixels(parsed.frames.back().picture, Picture(kW, kH, changed)));
+}
+
+TEST(RecorderEngineChangeReportsTest, RowsThatCannotBeReadGiveAWholeSnapshot) {
+    constexpr int kW = 10;
+    constexpr int kH = 6;
+    const std::vector<Turn> turns = {{Pattern, {}}, {Noise(4), {Rows(0, kH, kW)}}, {Noise(4), {}}};
+    std::atomic<int> stop{0};
+    ReportingScreen screen(kW, kH, turns, stop);
+    screen.rowsReadable = false;
+    screen.until = [](const ReportingScreen& s) { return s.scriptDone(); };
+    const Outcome out = RecordFrom(screen, stop, kW, kH, Options());
+    ASSERT_TRUE(out.result.ok);
+    EXPECT_GT(screen.snapshots(), 0);
+    const Parsed parsed = Parse(out.file);
+    EXPECT_TRUE(SamePixels(parsed.frames.back().picture, Picture(kW, kH, Noise(4))));
 }
 
 }  // namespace
