@@ -85,19 +85,25 @@ void SetPieceParameters(ZSTD_CCtx* cctx) {
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
 }
 
-ByteBlock CompressPieceWith(ZSTD_CCtx* cctx, ByteView bytes) {
-    ByteBlock out;
-    if (cctx == nullptr) return out;
+// Room for the worst case, kept from piece to piece; its pages are touched only as far as
+// compressed bytes reach.
+struct Room {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+};
+
+// Compresses into `room`, then copies the result out at its exact size.
+ByteBlock CompressPieceWith(ZSTD_CCtx* cctx, Room& room, ByteView bytes) {
+    if (cctx == nullptr) return {};
     SetPieceParameters(cctx);
-    // Pages of the worst-case room are touched only as far as the compressed bytes reach.
-    out.resize(ZSTD_compressBound(bytes.size()));
-    const std::size_t n = ZSTD_compress2(cctx, out.data(), out.size(), bytes.data(), bytes.size());
-    if (ZSTD_isError(n)) {
-        out.clear();
-    } else {
-        out.resize(n);
+    const std::size_t bound = ZSTD_compressBound(bytes.size());
+    if (room.size < bound) {
+        room.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
+        room.size = bound;
     }
-    return out;
+    const std::size_t n = ZSTD_compress2(cctx, room.bytes.get(), bound, bytes.data(), bytes.size());
+    if (ZSTD_isError(n)) return {};
+    return ByteBlock(room.bytes.get(), room.bytes.get() + n);
 }
 
 struct PieceJob {
@@ -136,13 +142,14 @@ private:
 
     void run() {
         const std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx(ZSTD_createCCtx());
+        Room room;
         std::unique_lock lock(mutex_);
         for (;;) {
             work_.wait(lock, [this] { return !todo_.empty(); });
             const std::shared_ptr<PieceJob> job = todo_.front();
             todo_.pop_front();
             lock.unlock();
-            ByteBlock result = CompressPieceWith(cctx.get(), job->bytes);
+            ByteBlock result = CompressPieceWith(cctx.get(), room, job->bytes);
             lock.lock();
             job->result = std::move(result);
             job->done = true;
@@ -397,7 +404,8 @@ std::optional<std::size_t> DecompressionStream::read(std::span<std::uint8_t> out
 
 ByteBlock CompressPiece(ByteView bytes) {
     const std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx(ZSTD_createCCtx());
-    return CompressPieceWith(cctx.get(), bytes);
+    Room room;
+    return CompressPieceWith(cctx.get(), room, bytes);
 }
 
 struct CompressionQueue::Jobs {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <malloc.h>
+
 #include <cstdlib>
 #include <mutex>
 #include <unistd.h>
@@ -42,3 +44,5 @@ void EndProgram(int exitCode) {
     // reader, sound playback) may still be using the objects they would destroy.
     _exit(exitCode);
 }
+
+void ReleaseFreeMemory() { malloc_trim(0); }

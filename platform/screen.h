@@ -59,13 +59,18 @@ public:
     ScreenChanges& operator=(const ScreenChanges&) = delete;
 
     bool available() const { return damage_ != 0; }
-    // Appends the reports that have arrived; when there are none, waits for the first one at
-    // most `timeoutUs` microseconds. Returns at once when unavailable.
+    // True when a move of the pointer (by a device) also ends a wait, so that a waiting reader
+    // learns of it at once.
+    bool pointerMovesReported() const { return inputOpcode_ != 0; }
+    // Appends the reports that have arrived; when there are none (and the pointer has not
+    // moved), waits for the first one at most `timeoutUs` microseconds. Returns at once when
+    // unavailable.
     void wait(int timeoutUs, std::vector<ScreenChange>& changes);
 
 private:
     unsigned long damage_ = 0;
     int eventBase_ = 0;
+    int inputOpcode_ = 0;
 };
 
 // Converts rows of 32-bit pixels (blue, green, red, unused; top-down, `sourceStride` bytes

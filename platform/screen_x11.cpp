@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <sys/ipc.h>
@@ -471,12 +472,32 @@ ScreenChanges::ScreenChanges() {
     const Damage damage = XDamageCreate(display, DefaultRootWindow(display), XDamageReportRawRectangles);
     if (watch.errors(display)) return;
     damage_ = damage;
+    // Raw motion of the pointer devices (XInput 2), wherever the pointer is and whoever else
+    // listens: it ends a wait at once, so a still screen need not be polled for the pointer.
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    if (XQueryExtension(display, "XInputExtension", &opcode, &event, &error) == 0) return;
+    int inputMajor = 2;
+    int inputMinor = 0;
+    if (XIQueryVersion(display, &inputMajor, &inputMinor) != Success) return;
+    unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
+    XISetMask(bits, XI_RawMotion);
+    XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+    if (XISelectEvents(display, DefaultRootWindow(display), &mask, 1) == Success && !watch.errors(display)) {
+        inputOpcode_ = opcode;
+    }
 }
 
 ScreenChanges::~ScreenChanges() {
     if (damage_ == 0) return;
     Display* display = Connection().display();
     if (display == nullptr) return;
+    if (inputOpcode_ != 0) {
+        unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
+        XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+        XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    }
     XDamageDestroy(display, damage_);
     XSync(display, True);  // and drop the reports still queued
 }
@@ -494,6 +515,7 @@ void ScreenChanges::wait(int timeoutUs, std::vector<ScreenChange>& changes) {
     while (queued-- > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        // A pointer move has ended the wait; its details are not needed.
         if (event.type != eventBase_ + XDamageNotify) continue;
         const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
         if (damage.area.width == 0 || damage.area.height == 0) continue;

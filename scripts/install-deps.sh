@@ -7,7 +7,7 @@ APT=(apt-get -o DPkg::Lock::Timeout=600 -y -q)
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-  libzstd-dev libx11-dev libxext-dev libxcb1-dev libx11-xcb-dev libxdamage-dev
+  libzstd-dev libx11-dev libxext-dev libxcb1-dev libx11-xcb-dev libxdamage-dev libxi-dev
   libpulse-dev libmagick++-6.q16-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb openbox xdotool x11-utils imagemagick fonts-wqy-microhei

@@ -14,6 +14,7 @@
 #include "app/engine/sound_step.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/program.h"
 #include "recording_format/recording_layout.h"
 #include "recording_format/recording_writer.h"
 
@@ -32,11 +33,13 @@ std::int64_t NsSince(Clock::time_point& mark) {
 constexpr std::size_t kRunSlack = 16;
 
 // Passes that follow the screen's change reports. A turn waits for reports at most kTurn, so the
-// pointer is read that often. Reports that come in a burst are read together once the burst is
+// pointer is read that often; kIdleTurn where a pointer move ends the wait by itself (it still
+// bounds the delay for moves no device makes, such as a program warping the pointer). Reports that come in a burst are read together once the burst is
 // over: no report for kQuiet, or kSliceQuiet while a picture is being painted in equal slices one
 // below the other (a video player painting a frame), so that such a picture is recorded whole;
 // but never later than kLongestBurst after the burst began.
 constexpr auto kTurn = std::chrono::microseconds(2000);
+constexpr auto kIdleTurn = std::chrono::milliseconds(20);
 constexpr auto kQuiet = std::chrono::microseconds(1000);
 constexpr auto kSliceQuiet = std::chrono::milliseconds(15);
 constexpr auto kLongestBurst = std::chrono::milliseconds(50);
@@ -48,8 +51,9 @@ constexpr int kSweepSlices = 16;
 constexpr std::uint8_t kReported = 1;
 constexpr std::uint8_t kSwept = 2;
 
-// More buffers than workers that compress them only let the staging run ahead of compression.
-int MaxStagingBuffers() { return CompressionQueue::workers() + 2; }
+// Staging may run ahead of compression by a few pieces, enough for a burst of full-screen
+// frames while the workers catch up; more would only hold memory (each is a piece and a frame).
+int MaxStagingBuffers() { return std::min(CompressionQueue::workers() + 1, 6); }
 
 // The largest screen a recording holds: a row must fit one run, and one whole frame must fit one
 // block as the player reads it.
@@ -114,6 +118,7 @@ struct RecorderEngine::Recording {
     int sweepRow = 0;
     Clock::time_point nextSweep;
     bool stopping = false;  // the last pass: read what is reported, wait for nothing
+    bool pointerWakes = false;  // a pointer move ends a wait
 
     std::function<std::int32_t()> clock;
     std::int32_t startMs = 0;
@@ -194,6 +199,7 @@ RecordingResult RecorderEngine::recorderThreadMain(const RecorderSettings& setti
     // Subscribed before the first pass reads the screen, so that no change after it is missed.
     rec.watching = settings.useChangeReports && screen_.watchChanges(true);
     times_.changeReports = rec.watching;
+    rec.pointerWakes = rec.watching && screen_.pointerMovesEndWaits();
     if (rec.watching) {
         // The first pass reads every row: the recording starts from a black screen.
         rec.marks.assign(std::size_t(rec.height), kReported);
@@ -327,8 +333,9 @@ void RecorderEngine::changePass(Recording& rec) {
         return std::min(rec.lastReport + (rec.slices ? Clock::duration(kSliceQuiet) : Clock::duration(kQuiet)),
                         rec.burstStart + kLongestBurst);
     };
-    auto until = mark + kTurn;
+    auto until = mark + (rec.pointerWakes ? Clock::duration(kIdleTurn) : Clock::duration(kTurn));
     if (rec.burst) until = std::min(until, burstEnd());
+    until = std::min(until, std::max(mark, rec.nextSweep));
     if (rec.stopping) until = mark;
     changes_.clear();
     screen_.waitForChanges(int(std::max<std::int64_t>(0, Us(until - mark))), changes_);
@@ -595,6 +602,9 @@ RecordingResult RecorderEngine::finish(Recording& rec, RecordingResult result) {
     }
     rec.flusher.reset();
     releaseBuffers();
+    // The staging buffers and compressed pieces were freed by several threads into their own
+    // arenas; without this an idle recorder would keep growing from one recording to the next.
+    ReleaseFreeMemory();
     result.durationMs = rec.lastFrameMs;
     result.frames = rec.frames;
     result.blocks = rec.blocks;

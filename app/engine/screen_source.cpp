@@ -17,6 +17,8 @@ bool LiveScreenSource::watchChanges(bool on) {
     return changes_ && changes_->available();
 }
 
+bool LiveScreenSource::pointerMovesEndWaits() { return changes_ && changes_->pointerMovesReported(); }
+
 void LiveScreenSource::waitForChanges(int timeoutUs, std::vector<ScreenChange>& changes) {
     if (changes_) changes_->wait(timeoutUs, changes);
 }

@@ -24,6 +24,9 @@ public:
         (void)on;
         return false;
     }
+    // True when a move of the pointer ends waitForChanges early (then the engine need not wake
+    // up often just to read the pointer).
+    virtual bool pointerMovesEndWaits() { return false; }
     // Appends the reports that have arrived; when there are none, waits for one at most
     // `timeoutUs` microseconds.
     virtual void waitForChanges(int timeoutUs, std::vector<ScreenChange>& changes) {
@@ -50,6 +53,7 @@ public:
     bool snapshotInto(PictureBytes& out) override;
     bool lost() override;
     bool watchChanges(bool on) override;
+    bool pointerMovesEndWaits() override;
     void waitForChanges(int timeoutUs, std::vector<ScreenChange>& changes) override;
     bool rowsInto(PictureBytes& out, int top, int bottom) override;
 
