@@ -133,6 +133,15 @@ public:
         done_.wait(lock, [&] { return job.done; });
     }
 
+    // Every idle worker lets go of its context and room; returns once all have.
+    void dropMemory() {
+        std::unique_lock lock(mutex_);
+        ++generation_;
+        dropped_ = 0;
+        work_.notify_all();
+        done_.wait(lock, [this] { return dropped_ == int(threads_.size()); });
+    }
+
 private:
     PieceWorkers() {
         const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -141,14 +150,26 @@ private:
     }
 
     void run() {
-        const std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx(ZSTD_createCCtx());
+        std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx;
         Room room;
         std::unique_lock lock(mutex_);
+        int seen = generation_;
         for (;;) {
-            work_.wait(lock, [this] { return !todo_.empty(); });
+            work_.wait(lock, [&] { return !todo_.empty() || generation_ != seen; });
+            if (generation_ != seen) {
+                seen = generation_;
+                lock.unlock();
+                cctx.reset();
+                room = Room{};
+                lock.lock();
+                ++dropped_;
+                done_.notify_all();
+                continue;
+            }
             const std::shared_ptr<PieceJob> job = todo_.front();
             todo_.pop_front();
             lock.unlock();
+            if (!cctx) cctx.reset(ZSTD_createCCtx());
             ByteBlock result = CompressPieceWith(cctx.get(), room, job->bytes);
             lock.lock();
             job->result = std::move(result);
@@ -162,6 +183,8 @@ private:
     std::condition_variable done_;
     std::deque<std::shared_ptr<PieceJob>> todo_;
     std::vector<std::thread> threads_;
+    int generation_ = 0;
+    int dropped_ = 0;
 };
 
 // Frames of unknown size (which CompressBytes never writes) are read in pieces into a
@@ -449,3 +472,5 @@ std::size_t CompressionQueue::queued() const {
 }
 
 int CompressionQueue::workers() { return PieceWorkers::instance().count(); }
+
+void CompressionQueue::releaseMemory() { PieceWorkers::instance().dropMemory(); }

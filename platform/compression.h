@@ -90,6 +90,10 @@ public:
 
     // How many pieces are compressed at the same time.
     static int workers();
+    // The workers, idle once every queue has taken its results, give up the memory they keep
+    // between pieces (their contexts and output room): for the end of a recording, so that
+    // memory does not stay with the program between recordings.
+    static void releaseMemory();
 
 private:
     struct Jobs;

@@ -13,6 +13,7 @@
 #include "app/engine/screen_source.h"
 #include "app/engine/sound_step.h"
 #include "platform/clock.h"
+#include "platform/compression.h"
 #include "platform/files.h"
 #include "platform/program.h"
 #include "recording_format/recording_layout.h"
@@ -602,8 +603,10 @@ RecordingResult RecorderEngine::finish(Recording& rec, RecordingResult result) {
     }
     rec.flusher.reset();
     releaseBuffers();
-    // The staging buffers and compressed pieces were freed by several threads into their own
-    // arenas; without this an idle recorder would keep growing from one recording to the next.
+    // The workers' rooms, and the staging buffers and compressed pieces freed by several threads
+    // into their own arenas: without this an idle recorder would keep growing from one
+    // recording to the next.
+    CompressionQueue::releaseMemory();
     ReleaseFreeMemory();
     result.durationMs = rec.lastFrameMs;
     result.frames = rec.frames;
