@@ -31,7 +31,7 @@ win=$(wait_window "屏幕VexcapV1.3.0")
 rss() { awk '/^VmRSS/{print int($2 / 1024)}' "/proc/$pid/status"; }
 echo "idle before any recording: $(rss) MB"
 for i in $(seq 1 "$count"); do
-  start_recording_from_toolbar "$win" "memory$i"
+  start_recording "$win" "memory$i" >/dev/null
   sleep "$seconds"
   xdotool windowactivate "$win"
   wait_recording "$WORK/app/录象文件/memory$i.exe" 120 || fail "recording $i was not finished"
