@@ -81,7 +81,9 @@ constexpr int kPieceLevel = 3;
 void SetPieceParameters(ZSTD_CCtx* cctx) {
     ZSTD_CCtx_reset(cctx, ZSTD_reset_session_and_parameters);
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, kPieceLevel);
-    ZSTD_CCtx_setParameter(cctx, ZSTD_c_contentSizeFlag, 1);
+    // No size in the header: a reader that takes the first frame's size for the whole block
+    // would make room for that piece alone; without one it makes room for a whole block.
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_contentSizeFlag, 0);
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
 }
 
@@ -135,6 +137,7 @@ public:
 
     // Every idle worker lets go of its context and room; returns once all have.
     void dropMemory() {
+        const std::lock_guard one(dropping_);  // one count of the workers at a time
         std::unique_lock lock(mutex_);
         ++generation_;
         dropped_ = 0;
@@ -153,7 +156,8 @@ private:
         std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx;
         Room room;
         std::unique_lock lock(mutex_);
-        int seen = generation_;
+        // From the first generation: a drop asked for before this thread ran counts on it too.
+        int seen = 0;
         for (;;) {
             work_.wait(lock, [&] { return !todo_.empty() || generation_ != seen; });
             if (generation_ != seen) {
@@ -183,6 +187,7 @@ private:
     std::condition_variable done_;
     std::deque<std::shared_ptr<PieceJob>> todo_;
     std::vector<std::thread> threads_;
+    std::mutex dropping_;
     int generation_ = 0;
     int dropped_ = 0;
 };

@@ -65,8 +65,9 @@ private:
 };
 
 // `bytes` as one compressed frame, on the calling thread, with the settings CompressionQueue's
-// workers use (its results are byte for byte what this gives). Frames written back to back
-// decompress, with DecompressBytes, to their pieces joined.
+// workers use (its results are byte for byte what this gives). The frame records no size, so
+// that frames written back to back read as one block, their pieces joined, with DecompressBytes
+// and DecompressInto alike.
 ByteBlock CompressPiece(ByteView bytes);
 
 // Compresses pieces on worker threads that are started once and kept for the program's life,

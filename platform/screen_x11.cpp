@@ -10,6 +10,8 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -68,6 +70,16 @@ void InstallIOErrorHandler() {
     std::call_once(once, [] { previousIOErrorHandler = XSetIOErrorHandler(OnXIOError); });
 }
 
+// A request written after the server went away raises SIGPIPE, which ends the whole process
+// before the I/O error handler could mark the connection lost. The thread that owns a
+// connection blocks it, so that such a write fails with EPIPE and Xlib reports the loss.
+void BlockBrokenPipeSignal() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+}
+
 // Watches one display for errors from construction to destruction; errors() syncs first so
 // that every request sent so far has been answered.
 class ErrorWatch {
@@ -104,6 +116,7 @@ public:
         if (threadDisplayLost) return nullptr;
         if (display_ == nullptr && !openFailed_) {
             InstallIOErrorHandler();
+            BlockBrokenPipeSignal();
             display_ = XOpenDisplay(nullptr);
             openFailed_ = display_ == nullptr;
             if (display_ != nullptr) {

@@ -23,6 +23,13 @@ BlockFlusher::~BlockFlusher() {
     worker_.join();
 }
 
+template <class Ready>
+void BlockFlusher::waitCounted(std::unique_lock<std::mutex>& lock, Ready ready) {
+    const auto start = std::chrono::steady_clock::now();
+    changed_.wait(lock, ready);
+    waitNs_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
 std::uint8_t* BlockFlusher::takeBuffer() {
     std::unique_lock lock(mutex_);
     if (free_.empty() && buffers_.size() < maxBuffers_) {
@@ -34,9 +41,7 @@ std::uint8_t* BlockFlusher::takeBuffer() {
         }
         if (buffers_.empty()) return nullptr;
     }
-    const auto start = std::chrono::steady_clock::now();
-    changed_.wait(lock, [this] { return !free_.empty(); });
-    waitNs_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    waitCounted(lock, [this] { return !free_.empty(); });
     std::uint8_t* buffer = free_.back();
     free_.pop_back();
     return buffer;
@@ -50,9 +55,17 @@ void BlockFlusher::piece(std::uint8_t* buffer, std::size_t length, bool endsBloc
         free_.push_back(buffer);
         return;
     }
-    if (length > 0) queue_.submit(ByteView(buffer, length));
     {
-        std::lock_guard lock(mutex_);
+        // A block is handed over once the block before it is written, so that a write that
+        // fails ends the recording within a block, as in the inline mode. With blocks of many
+        // pieces the earlier block is long written by then.
+        std::unique_lock lock(mutex_);
+        if (endsBlock) {
+            waitCounted(lock, [this] {
+                return std::none_of(pending_.begin(), pending_.end(), [](const Piece& p) { return p.endsBlock; });
+            });
+        }
+        if (length > 0) queue_.submit(ByteView(buffer, length));
         pending_.push_back(piece);
     }
     changed_.notify_all();

@@ -31,7 +31,8 @@ public:
     std::uint8_t* takeBuffer();
     // The first `length` bytes of `buffer` (from takeBuffer) are the next piece of the block
     // being written; `endsBlock` writes the BlockSeparator after it (a piece of length 0 then
-    // only ends the block). The buffer is the flusher's from now on.
+    // only ends the block) and first waits until the block before is written. The buffer is the
+    // flusher's from now on.
     void piece(std::uint8_t* buffer, std::size_t length, bool endsBlock);
     // Returns once every piece handed over is written.
     void finish();
@@ -39,7 +40,7 @@ public:
     bool failed();
 
     int buffersMade() const { return int(buffers_.size()); }
-    std::int64_t waitNs() const { return waitNs_; }  // takeBuffer waiting for a free buffer
+    std::int64_t waitNs() const { return waitNs_; }  // waiting for a free buffer or the block before
 
 private:
     struct Piece {
@@ -47,6 +48,8 @@ private:
         std::size_t length;
         bool endsBlock;
     };
+    template <class Ready>
+    void waitCounted(std::unique_lock<std::mutex>& lock, Ready ready);
     void write(const Piece& piece, ByteView compressed);
     void work();
 

@@ -355,7 +355,14 @@ struct Scenario {
     int width, height;
     std::vector<Step> steps;
     std::size_t bufferBytes = kBlockBufferBytes;
+    std::size_t pieceBytes = kStagingPieceBytes;
 };
+
+Options For(const Scenario& s, bool background) {
+    Options o = WithBuffer(s.bufferBytes, background);
+    o.pieceBytes = s.pieceBytes;
+    return o;
+}
 
 std::vector<Scenario> Scenarios() {
     std::vector<Scenario> list;
@@ -382,6 +389,13 @@ std::vector<Scenario> Scenarios() {
     for (int i = 0; i < 40; ++i) {
         flushes.steps.push_back({i, i % 3, 12, 10, i % 4 == 0 ? Noise(std::uint32_t(i)) : Box(i % 12, i % 10, 3, 2, {std::uint8_t(i), 0, 0})});
     }
+    // Every frame handed to compression on its own, about four frames to a block: blocks made
+    // of several compressed pieces, as the player reads them.
+    Scenario pieces = flushes;
+    pieces.name = "blocks of several pieces";
+    pieces.bufferBytes = 2000;
+    pieces.pieceBytes = 1;
+    list.push_back(pieces);
     list.push_back(flushes);
     return list;
 }
@@ -390,7 +404,7 @@ TEST(RecorderEngineTest, RebuildsEveryScriptedScreenAndPointer) {
     for (const Scenario& s : Scenarios()) {
         for (const bool background : {false, true}) {
             SCOPED_TRACE(std::string(s.name) + (background ? " (background)" : " (inline)"));
-            const Outcome out = Record(s.steps, s.width, s.height, WithBuffer(s.bufferBytes, background));
+            const Outcome out = Record(s.steps, s.width, s.height, For(s, background));
             ExpectRebuilds(out, s.steps, s.width, s.height);
             EXPECT_EQ(out.events, (std::vector<std::string>{"sound stopped", "processing started", "sound packed",
                                                             "processing ended, file complete",
@@ -403,8 +417,8 @@ TEST(RecorderEngineTest, RebuildsEveryScriptedScreenAndPointer) {
 TEST(RecorderEngineTest, BackgroundCompressionWritesTheSameFile) {
     for (const Scenario& s : Scenarios()) {
         SCOPED_TRACE(s.name);
-        const Outcome inlineRun = Record(s.steps, s.width, s.height, WithBuffer(s.bufferBytes, false));
-        const Outcome background = Record(s.steps, s.width, s.height, WithBuffer(s.bufferBytes, true));
+        const Outcome inlineRun = Record(s.steps, s.width, s.height, For(s, false));
+        const Outcome background = Record(s.steps, s.width, s.height, For(s, true));
         EXPECT_TRUE(inlineRun.file == background.file);
         EXPECT_EQ(inlineRun.result.blocks, background.result.blocks);
     }
