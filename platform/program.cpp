@@ -2,9 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
-#include <malloc.h>
-
 #include <cstdlib>
+#include <malloc.h>
 #include <mutex>
 #include <unistd.h>
 
