@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
 
 #include "app/engine/recorder_sound.h"
 #include "app/engine/screen_source.h"
@@ -91,6 +92,9 @@ void RecordingControl::StartRecording() {
     const QString fileName = parts_.askFileName(window_, parts_.recordingsFolder);
     if (!fileName.isEmpty()) {
         stopOnActivation_ = false;
+        // The window system's answer to the minimising comes to the native window, not to the
+        // widget; the handle exists once the window has been shown.
+        if (QWindow* handle = window_->windowHandle()) handle->installEventFilter(this);
         window_->showMinimized();
         Globals().isRecording = 1;
         blinkTimer_.start(kBlinkPeriodMs);
@@ -219,25 +223,16 @@ void RecordingControl::processingEnded() {
 
 bool RecordingControl::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {
-        switch (event->type()) {
-        case QEvent::WindowActivate:
-            OnMainWindowActivated();
-            break;
-        case QEvent::WindowDeactivate:
-            if (Globals().isRecording == 1) stopOnActivation_ = true;
-            break;
-        case QEvent::Hide:
-        case QEvent::WindowStateChange:
-            // Only the window system's own word that the window went away counts; our own
-            // minimising request is answered at once, before the file dialog's activation.
-            if (event->spontaneous() && Globals().isRecording == 1 &&
-                (event->type() == QEvent::Hide || window_->isMinimized())) {
-                stopOnActivation_ = true;
-            }
-            break;
-        default:
-            break;
-        }
+        if (event->type() == QEvent::WindowActivate) OnMainWindowActivated();
+    } else if (QWindow* handle = window_->windowHandle(); watched == handle && event->spontaneous()) {
+        // Only the window system's word that the window is minimised (or off the screen) arms
+        // the stop. Activations and deactivations before it are left over from the menu and the
+        // file dialog, in whatever order a busy display delivers them; the hide that Qt sends
+        // itself on our minimising request is no proof either.
+        const bool minimised = (event->type() == QEvent::WindowStateChange &&
+                                (handle->windowStates() & Qt::WindowMinimized)) ||
+                               (event->type() == QEvent::Expose && !handle->isExposed());
+        if (minimised && Globals().isRecording == 1) stopOnActivation_ = true;
     }
     return QObject::eventFilter(watched, event);
 }

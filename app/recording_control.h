@@ -83,8 +83,8 @@ private:
     std::unique_ptr<RecorderEngine> engine_;
     std::thread thread_;
     int generation_ = 0;  // counts recorder threads, so that a late result finds its own
-    // Set once the window has been seen minimised or inactive after a recording began: the
-    // activation that comes back from the file dialog must not stop the recording.
+    // Set once the window system has minimised the window after a recording began: only an
+    // activation after that is the user's stop, not one left over from the file dialog.
     bool stopOnActivation_ = false;
     std::unique_ptr<ProcessingWindow> processingWindow_;
 };

@@ -155,13 +155,16 @@ TEST_F(RecordingControlTest, ActivatingTheWindowStopsTheRecordingAndTheFileIsFin
     EXPECT_TRUE(control->recorderRunning());
     EXPECT_EQ(sound.starts, 1);
 
-    // The activation left over from the file dialog does not stop it.
-    send(QEvent::WindowActivate);
-    EXPECT_EQ(Globals().isRecording, 1);
+    // Activations left over from the menu and the file dialog, in whatever order a busy display
+    // hands them out, do not stop it while the window system has not minimised the window yet.
+    for (const QEvent::Type type : {QEvent::WindowActivate, QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+        send(type);
+        EXPECT_EQ(Globals().isRecording, 1);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
-    // Once the window has gone inactive, coming back stops it.
-    send(QEvent::WindowDeactivate);
+    // Once the window system has minimised the window, coming back stops it.
+    QCoreApplication::processEvents();
     EXPECT_EQ(Globals().isRecording, 1);
     send(QEvent::WindowActivate);
     EXPECT_EQ(Globals().isRecording, 0);
