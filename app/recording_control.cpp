@@ -14,6 +14,7 @@
 #include "app/player_image.h"
 #include "app/processing_window.h"
 #include "app/working_folders.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
@@ -110,6 +111,7 @@ void RecordingControl::BeginRecordingSession(const QString& fileName) {
     const int height = parts_.screenHeight();
     Globals().stopRequested = 0;
     parts_.sound->start();
+    const std::int32_t soundStartedMs = UptimeMs();
     if (!engine_) {
         engine_ = std::make_unique<RecorderEngine>(*parts_.screen, *parts_.sound,
                                                    static_cast<RecorderNotifier&>(*this));
@@ -120,6 +122,7 @@ void RecordingControl::BeginRecordingSession(const QString& fileName) {
     settings.width = width;
     settings.height = height;
     settings.bufferBytes = parts_.bufferBytes;
+    settings.startMs = soundStartedMs;
     const int generation = ++generation_;
     thread_ = std::thread([this, settings, generation] {
         const RecordingResult result = engine_->recorderThreadMain(settings, Globals().stopRequested);

@@ -211,7 +211,7 @@ RecordingResult RecorderEngine::recorderThreadMain(const RecorderSettings& setti
         rec.firstReportMs = UptimeMs();
         rec.nextSweep = rec.burstStart + kSweepPeriod / kSweepSlices;
     }
-    rec.startMs = rec.clock();
+    rec.startMs = settings.startMs ? *settings.startMs : rec.clock();
 
     // A write that fails ends the recording at once: nothing more could be kept.
     while (stopRequested.load(std::memory_order_relaxed) == 0 && !rec.writeFailed && !rec.outOfMemory &&

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -37,6 +38,9 @@ struct RecorderSettings {
     bool backgroundCompression = true;  // compress pieces on workers while staging goes on
     bool useChangeReports = true;       // where the screen reports changes, read only those rows
     std::function<std::int32_t()> clock;  // milliseconds; empty: the system's uptime clock
+    // When the recording's sound began, on `clock`: frame times count from it, so that picture
+    // and sound keep together however long the file takes to begin. Unset: the first pass.
+    std::optional<std::int32_t> startMs;
 };
 
 struct RecordingResult {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "app/engine/recorder_engine.h"
@@ -166,6 +167,7 @@ struct Options {
     bool stopAtOnce = false;
     QString path;  // default: a file in a scratch folder
     std::function<void(int snapshot)> onSnapshot;  // called as each snapshot is taken
+    std::optional<std::int32_t> soundBeganMsBefore;  // the sound began this long before the engine
 };
 
 Options WithBuffer(std::size_t bytes, bool background) {
@@ -206,6 +208,7 @@ Outcome RecordFrom(ScreenSource& screen, std::atomic<int>& stop, int width, int 
     settings.backgroundCompression = options.background;
     std::int32_t now = 1'000'000;
     settings.clock = [&now] { return now += 5; };  // frame times the same on every run
+    if (options.soundBeganMsBefore) settings.startMs = now - *options.soundBeganMsBefore;
     Outcome out;
     out.result = engine.recorderThreadMain(settings, stop);
     if (out.result.ok) out.file = ReadWholeFile(path);
@@ -491,6 +494,27 @@ TEST(RecorderEngineTest, AStillScreenGivesTheStopFrameAlone) {
     const Parsed parsed = Parse(out.file);
     ASSERT_EQ(parsed.blockRuns.size(), 1u);
     EXPECT_EQ(parsed.blockRuns[0], (std::vector<std::vector<std::pair<int, int>>>{{}}));
+}
+
+TEST(RecorderEngineTest, FrameTimesCountFromTheMomentTheSoundBegan) {
+    // The file took 400 ms to begin after the sound had started: every frame, and the length,
+    // are that much later than when counted from the first pass, so picture and sound agree.
+    const std::vector<Step> steps = {{0, 0, 7, 5, Pattern}, {2, 1, 7, 5, Pattern}, {2, 1, 7, 5, Black}};
+    Options fromSound;
+    fromSound.soundBeganMsBefore = 400;
+    const Outcome counted = Record(steps, 7, 5);
+    const Outcome late = Record(steps, 7, 5, fromSound);
+    ASSERT_TRUE(counted.result.ok);
+    ASSERT_TRUE(late.result.ok);
+    const Parsed a = Parse(counted.file);
+    const Parsed b = Parse(late.file);
+    ASSERT_EQ(a.frames.size(), b.frames.size());
+    ASSERT_FALSE(a.frames.empty());
+    for (std::size_t i = 0; i < a.frames.size(); ++i) {
+        EXPECT_EQ(b.frames[i].header.frameTimeMs, a.frames[i].header.frameTimeMs + 400) << "frame " << i;
+        EXPECT_EQ(b.frames[i].picture, a.frames[i].picture) << "frame " << i;
+    }
+    EXPECT_EQ(late.result.durationMs, counted.result.durationMs + 400);
 }
 
 TEST(RecorderEngineTest, AStopBeforeTheFirstPassStillWritesTheScreenHeader) {
