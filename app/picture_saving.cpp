@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <algorithm>
 
 #include "app/save_options.h"
 #include "platform/canvas.h"
@@ -87,6 +88,18 @@ SaveOutcome WritePicture(ByteView picture, const QString& name, PictureFormat fo
         if (WriteWholeFile(name, picture)) return Outcome(SaveOutcome::Kind::Saved, name);
         return Outcome(SaveOutcome::Kind::NotWritten, name, LastWriteError());
     }
+    // Refused before anything is written: the converter would fail only after seconds of work.
+    ConversionLimits limits = ConverterLimits();
+    if (format == PictureFormat::Pics) limits.width = std::min(limits.width, kPicsWidthLimit);
+    const int width = PictureBytesWidth(picture);
+    const int height = PictureBytesHeight(picture);
+    if (!limits.take(width, height)) {
+        SaveOutcome tooLarge = Outcome(SaveOutcome::Kind::TooLarge, name);
+        tooLarge.width = width;
+        tooLarge.height = height;
+        tooLarge.limits = limits;
+        return tooLarge;
+    }
     const QString temp = tempFolder + kTempPictureName;
     if (!WriteWholeFile(temp, picture)) return Outcome(SaveOutcome::Kind::NotWritten, temp, LastWriteError());
     bool converted = false;
@@ -122,6 +135,13 @@ QString SaveFaultText(FileFault error) {
     return QStringLiteral("文件无法写入");
 }
 
+// A count of pixels as people say it: "16000", "3.5 万", "1.28 亿".
+QString PixelCountText(std::int64_t pixels) {
+    if (pixels >= 100000000) return QStringLiteral("%1 亿").arg(double(pixels) / 1e8, 0, 'g', 4);
+    if (pixels >= 10000) return QStringLiteral("%1 万").arg(double(pixels) / 1e4, 0, 'g', 4);
+    return QString::number(pixels);
+}
+
 }  // namespace
 
 SaveOutcome SavePictureBytes(ByteView picture, const QString& name, const QString& tempFolder) {
@@ -143,6 +163,17 @@ QString SaveFailureText(const SaveOutcome& outcome) {
         return QStringLiteral("图片没有保存：%1。\n\n%2").arg(SaveFaultText(outcome.error), file);
     case SaveOutcome::Kind::NotConverted:
         return QStringLiteral("图片没有保存：无法转换成“.%1”格式。\n\n%2").arg(PictureExtension(outcome.file), file);
+    case SaveOutcome::Kind::TooLarge: {
+        const ConversionLimits& limits = outcome.limits;
+        const QString sides = limits.width == limits.height
+                                  ? QStringLiteral("宽和高都不能超过 %1 像素").arg(limits.width)
+                                  : QStringLiteral("宽不能超过 %1 像素，高不能超过 %2 像素").arg(limits.width).arg(limits.height);
+        return QStringLiteral("图片没有保存：图片太大（%1 x %2 像素），无法转换成“.%3”格式。\n\n"
+                              "转换成这种格式的图片%4，总共不能超过 %5 像素。BMP 格式没有这个限制。\n\n%6")
+            .arg(outcome.width)
+            .arg(outcome.height)
+            .arg(PictureExtension(outcome.file), sides, PixelCountText(limits.pixels), file);
+    }
     case SaveOutcome::Kind::Saved:
     case SaveOutcome::Kind::Skipped: break;
     }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "platform/bytes.h"
+#include "platform/convert.h"
 #include "platform/dialog_filters.h"
 #include "platform/files.h"
 
@@ -45,11 +46,15 @@ struct SaveOutcome {
         UnknownFormat,  // the name's extension selects none of the formats
         NotWritten,     // the file (or "temp.bmp") could not be written: `error` says why
         NotConverted,   // the converter failed on a picture it could read
+        TooLarge,       // over what the converter takes for the format: `limits` says what it takes
         Skipped,        // nothing to do (saving by hand only)
     };
     Kind kind = Kind::Saved;
     FileFault error = FileFault::None;
     QString file;  // the file that was (or was to be) written
+    int width = 0;  // the picture's size, for TooLarge
+    int height = 0;
+    ConversionLimits limits{};
 
     bool failed() const { return kind != Kind::Saved && kind != Kind::Skipped; }
 };

@@ -5,6 +5,21 @@
 // Paths are Unicode; the file names are never interpreted by the converter library.
 // Every colour format is written with three channels, also for a picture that is all grey.
 #include <QString>
+#include <cstdint>
+
+// The largest picture the converters take on this system: the conversion library's own limits
+// (its site policy), in pixels. A wider, higher or larger picture cannot be converted; BMP files
+// are written without the converter and have no such limit.
+struct ConversionLimits {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::int64_t pixels = 0;
+    bool take(std::int64_t w, std::int64_t h) const { return w <= width && h <= height && w * h <= pixels; }
+};
+ConversionLimits ConverterLimits();
+// A PICT row holds at most 32767 bytes; 4 bytes a pixel plus PackBits' worst case of one count
+// byte per 127 bytes leaves 8127 pixels.
+inline constexpr std::int64_t kPicsWidthLimit = 8127;
 
 // Baseline or progressive JPEG at `quality` (1-100). `optimizeCoding` computes optimal Huffman
 // tables; `smoothing` (0-100) applies the classic JPEG input smoothing filter, 0 = none.

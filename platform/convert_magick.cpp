@@ -4,13 +4,12 @@
 #include "platform/convert.h"
 #include "platform/files.h"
 
-#include "platform/files.h"
-
 #include <Magick++.h>
 
 #include <QFile>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -78,6 +77,15 @@ void ApplyJpegSmoothing(Magick::Image& image, int factor) {
 }
 
 }  // namespace
+
+ConversionLimits ConverterLimits() {
+    EnsureMagickInitialized();
+    const auto limit = [](MagickCore::MagickSizeType value) {
+        return value > MagickCore::MagickSizeType(INT64_MAX) ? INT64_MAX : std::int64_t(value);
+    };
+    return {limit(Magick::ResourceLimits::width()), limit(Magick::ResourceLimits::height()),
+            limit(Magick::ResourceLimits::area())};
+}
 
 bool ConvertBmpToJpeg(const QString& source, const QString& target, bool progressive,
                       int quality, bool optimizeCoding, int smoothing) {

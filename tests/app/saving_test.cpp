@@ -13,8 +13,10 @@
 #include "app/picture_saving.h"
 #include "app/save_options.h"
 #include "platform/canvas.h"
+#include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "platform/picture.h"
 #include "support/test_util.h"
 
 namespace {
@@ -200,6 +202,9 @@ TEST_F(SavingTest, OutcomeSaysWhatWasWrittenAndWhyNot) {
         QString file;  // the file the outcome names
     };
     const QString missing = dir_.file("missing/shot.bmp");
+    const ConversionLimits limits = ConverterLimits();
+    const PictureBytes wide = MakePictureBytes(int(limits.width) + 1, 1);
+    const PictureBytes widePict = MakePictureBytes(int(kPicsWidthLimit) + 1, 1);
     const std::vector<Case> cases = {
         {"BMP", picture_, dir_.file("ok.bmp"), TempFolder(), Kind::Saved, FileFault::None, dir_.file("ok.bmp")},
         {"JPEG", picture_, dir_.file("ok.JPEG"), TempFolder(), Kind::Saved, FileFault::None, dir_.file("ok.JPEG")},
@@ -215,6 +220,12 @@ TEST_F(SavingTest, OutcomeSaysWhatWasWrittenAndWhyNot) {
          dir_.file("full.jpg")},
         {"temp folder gone", picture_, dir_.file("t.png"), dir_.file("gone/"), Kind::NotWritten, FileFault::FolderGone,
          dir_.file("gone/temp.bmp")},
+        {"wider than the converter takes", wide, dir_.file("wide.jpg"), dir_.file("gone/"), Kind::TooLarge,
+         FileFault::None, dir_.file("wide.jpg")},
+        {"as wide, BMP", wide, dir_.file("wide.bmp"), TempFolder(), Kind::Saved, FileFault::None, dir_.file("wide.bmp")},
+        {"wider than a PICT row", widePict, dir_.file("wide.pics"), TempFolder(), Kind::TooLarge, FileFault::None,
+         dir_.file("wide.pics")},
+        {"as wide, PNG", widePict, dir_.file("wide.png"), TempFolder(), Kind::Saved, FileFault::None, dir_.file("wide.png")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,8 +234,14 @@ TEST_F(SavingTest, OutcomeSaysWhatWasWrittenAndWhyNot) {
         EXPECT_EQ(outcome.error, c.error);
         EXPECT_EQ(outcome.file, c.file);
         EXPECT_EQ(outcome.failed(), c.kind != Kind::Saved);
-        if (c.kind == Kind::NoPicture || c.kind == Kind::UnknownFormat) {
+        if (c.kind == Kind::NoPicture || c.kind == Kind::UnknownFormat || c.kind == Kind::TooLarge) {
             EXPECT_FALSE(QFile::exists(c.name));
+        }
+        if (c.kind == Kind::TooLarge) {
+            EXPECT_EQ(outcome.width, PictureBytesWidth(c.picture));
+            EXPECT_EQ(outcome.height, 1);
+            EXPECT_FALSE(outcome.limits.take(outcome.width, outcome.height));
+            EXPECT_TRUE(outcome.limits.take(outcome.width - 1, outcome.height));
         }
     }
     EXPECT_EQ(ReadWholeFile(dir_.file("ok.bmp")), picture_);
@@ -247,6 +264,10 @@ TEST(SaveFailureText, SaysWhyInWordsAUserCanActOn) {
          {"没有保存", ".gif", "bmp", "jpg", "tiff", "png", "ppm", "pgm", "pbm", "pcx", "pics", "sgi"}},
         {{Kind::UnknownFormat, FileFault::None, "/d/x."}, {"没有扩展名", "bmp", "sgi"}},
         {{Kind::NoPicture, FileFault::None, "/d/x.bmp"}, {"没找到需要保存的图片！"}},
+        {{Kind::TooLarge, FileFault::None, "/d/x.jpg", 16001, 1, {16000, 16000, 128000000}},
+         {"没有保存", "太大", "16001 x 1", "“.jpg”", "宽和高都不能超过 16000 像素", "1.28 亿", "BMP", "/d/x.jpg"}},
+        {{Kind::TooLarge, FileFault::None, "/d/x.pics", 8128, 2, {8127, 16000, 35000}},
+         {"8128 x 2", "“.pics”", "宽不能超过 8127 像素，高不能超过 16000 像素", "3.5 万"}},
     };
     for (const Case& c : cases) {
         const QString text = SaveFailureText(c.outcome);
@@ -425,6 +446,19 @@ TEST_F(SavingTest, FailedSavesAreReported) {
         EXPECT_TRUE(boxes.seen[0].text.contains(QStringLiteral("文件夹不存在"))) << boxes.seen[0].text.toStdString();
         EXPECT_FALSE(QDir(dir_.file("gone")).exists());
     }
+    {
+        // Wider than the converter takes: said why, with the limit, not asked again.
+        Canvas wide;
+        wide.resize(int(ConverterLimits().width) + 1, 1);
+        MessageBoxAnswerer boxes(QMessageBox::Ok);
+        DialogScript script({[&](SavePictureDialog& d) { Answer(d, dir_.file("wide.jpg")); }});
+        SavePictureAs(wide, &mainWindow, program_);
+        EXPECT_EQ(script.shown, 1u);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_TRUE(boxes.seen[0].text.contains(QStringLiteral("太大"))) << boxes.seen[0].text.toStdString();
+        EXPECT_TRUE(boxes.seen[0].text.contains(QString::number(ConverterLimits().width)));
+        EXPECT_FALSE(QFile::exists(dir_.file("wide.jpg")));
+    }
 }
 
 TEST_F(SavingTest, APictureWithoutPixelsIsNotOffered) {
@@ -521,6 +555,18 @@ TEST_F(SavingTest, AutoSaveSkipsEmptyShotsAndReturnsFailures) {
     EXPECT_EQ(AutoSaveShot(empty, nullptr, program_).kind, SaveOutcome::Kind::Skipped);
     EXPECT_TRUE(QDir(missing).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(program_ + "/截屏文件").entryList(QDir::Files).isEmpty());
+
+    // A shot wider than the converter takes: a JPEG is refused as too large, a BMP is written.
+    Canvas wide;
+    wide.resize(int(ConverterLimits().width) + 1, 1);
+    writeConfig("auto", missing, "jpg");
+    const SaveOutcome tooLarge = AutoSaveShot(wide, nullptr, program_);
+    EXPECT_EQ(tooLarge.kind, SaveOutcome::Kind::TooLarge);
+    EXPECT_TRUE(SaveFailureText(tooLarge).contains(QStringLiteral("太大")));
+    EXPECT_TRUE(QDir(missing).entryList(QDir::Files).isEmpty());
+    writeConfig("auto", missing, "bmp");
+    EXPECT_EQ(AutoSaveShot(wide, nullptr, program_).kind, SaveOutcome::Kind::Saved);
+    EXPECT_EQ(QDir(missing).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(SavingTest, AutoSaveFailuresAreToldOncePerFolderUntilOneSucceeds) {

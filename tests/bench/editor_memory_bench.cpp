@@ -2,8 +2,8 @@
 // the editor, then the adjust dialog is opened and confirmed, the picture is turned a quarter,
 // made negative and the step undone. For each step: wall time and the process's peak resident
 // memory during the step (the peak is reset before each step), against the picture's own size.
-// Run: <build>/bench/editor_memory_bench [WIDTH HEIGHT] (default 8000 8000), on a display or
-// with QT_QPA_PLATFORM=offscreen.
+// Run: <build>/bench/editor_memory_bench [WIDTH HEIGHT [short]] (default 8000 8000), on a
+// display or with QT_QPA_PLATFORM=offscreen; "short" leaves out the brightness and the turn.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int width = argc >= 3 ? std::atoi(argv[1]) : 8000;
     const int height = argc >= 3 ? std::atoi(argv[2]) : 8000;
+    const bool all = argc < 4 || std::strcmp(argv[3], "short") != 0;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("large.bmp"));
     if (!WritePicture(path, width, height)) {
@@ -103,11 +104,11 @@ int main(int argc, char** argv) {
         dialog.show();
         QCoreApplication::processEvents();
     });
-    Step("brightness on OK", pictureMegabytes, [&] {
+    if (all) Step("brightness on OK", pictureMegabytes, [&] {
         AdjustDialog dialog(editor.picture(), BrightnessMode, &editor);
         dialog.applyAdjustment();
     });
-    Step("quarter turn on OK", pictureMegabytes, [&] {
+    if (all) Step("quarter turn on OK", pictureMegabytes, [&] {
         AdjustDialog dialog(editor.picture(), RotateMode, &editor);
         dialog.previewRotateClockwise();
         dialog.applyAdjustment();

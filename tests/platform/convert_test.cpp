@@ -525,4 +525,40 @@ TEST_F(ConvertTest, FileNamesAreTakenLiterally) {
     ExpectSameColours(*pnm);
 }
 
+TEST_F(ConvertTest, LimitsSayWhichPicturesTheConverterTakes) {
+    const ConversionLimits limits = ConverterLimits();
+    ASSERT_GT(limits.width, 0);
+    ASSERT_GT(limits.height, 0);
+    ASSERT_GT(limits.pixels, 0);
+    EXPECT_TRUE(limits.take(kWidth, kHeight));
+    EXPECT_FALSE(limits.take(limits.width + 1, 1));
+    EXPECT_FALSE(limits.take(1, limits.height + 1));
+    // One row at the width limit converts; one pixel more does not.
+    struct Case {
+        const char* format;
+        std::int64_t widthLimit;
+        std::function<bool(const QString&, const QString&)> convert;
+    };
+    const Case cases[] = {
+        {"JPEG", limits.width,
+         [](const QString& s, const QString& t) { return ConvertBmpToJpeg(s, t, false, 75, true, 0); }},
+        {"PICS", std::min(limits.width, kPicsWidthLimit), ConvertBmpToPics},
+    };
+    for (const Case& c : cases) {
+        if (c.widthLimit > 100000) continue;  // the library sets no width limit here
+        for (const std::int64_t width : {c.widthLimit, c.widthLimit + 1}) {
+            SCOPED_TRACE(std::string(c.format) + " " + std::to_string(width));
+            const RgbPicture row{int(width), 1, std::vector<std::uint8_t>(std::size_t(width) * 3, 90)};
+            const QString source = dir_.file("row.bmp");
+            QFile file(source);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(BmpFile(row));
+            file.close();
+            const QString target = dir_.file("row.out");
+            QFile::remove(target);
+            EXPECT_EQ(c.convert(source, target), width <= c.widthLimit);
+        }
+    }
+}
+
 }  // namespace
