@@ -42,23 +42,27 @@ struct DCtxFree {
     void operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
 };
 
-// True when samples spread over the block compress poorly.
-bool CompressesPoorly(ByteView bytes) {
-    const std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx(ZSTD_createCCtx());
-    if (!cctx) return false;
+// True when samples spread over `bytes` (at least kProbePlaces x kProbeBytes) compress poorly;
+// `room` holds ZSTD_compressBound(kProbeBytes) bytes.
+bool CompressesPoorly(ZSTD_CCtx* cctx, std::uint8_t* room, ByteView bytes) {
     const std::size_t bound = ZSTD_compressBound(kProbeBytes);
-    const auto room = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
     std::size_t in = 0;
     std::size_t out = 0;
     for (int place = 0; place < kProbePlaces; ++place) {
         const std::size_t at = (bytes.size() - kProbeBytes) / (kProbePlaces - 1) * std::size_t(place);
-        const std::size_t n =
-            ZSTD_compressCCtx(cctx.get(), room.get(), bound, bytes.data() + at, kProbeBytes, kProbeLevel);
+        const std::size_t n = ZSTD_compressCCtx(cctx, room, bound, bytes.data() + at, kProbeBytes, kProbeLevel);
         if (ZSTD_isError(n)) return false;
         in += kProbeBytes;
         out += n;
     }
     return double(in) < kPoorRatio * double(out);
+}
+
+bool CompressesPoorly(ByteView bytes) {
+    const std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx(ZSTD_createCCtx());
+    if (!cctx) return false;
+    const auto room = std::make_unique_for_overwrite<std::uint8_t[]>(ZSTD_compressBound(kProbeBytes));
+    return CompressesPoorly(cctx.get(), room.get(), bytes);
 }
 
 int WorkersFor(ByteView bytes) {
@@ -77,10 +81,18 @@ ZSTD_threadPool* SharedZstdPool() {
 // --- Pieces on workers kept for the program's life ---------------------------------------------
 
 constexpr int kPieceLevel = 3;
+// Pieces of full-screen video compress about 2:1 at best, and level 3 takes four times as long
+// on them as level -1 for 17 % less size (32 MB of recorded video
+// frames on one core: 0.40 s at level 3, 0.17 s at level 1, 0.09 s at -1). At 60 frames a second
+// of 1920x1080, level 3 left the recorder waiting for free buffers beside the video player and
+// the X server (gaps of up to 294 ms between frames in a 20 s recording, 36 frames a second);
+// -1 keeps up (56 frames a second, the longest gap 75 ms). Desktop pieces keep level 3.
+constexpr int kPoorPieceLevel = -1;
+constexpr std::size_t kProbedFrom = kProbePlaces * kProbeBytes;
 
-void SetPieceParameters(ZSTD_CCtx* cctx) {
+void SetPieceParameters(ZSTD_CCtx* cctx, int level) {
     ZSTD_CCtx_reset(cctx, ZSTD_reset_session_and_parameters);
-    ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, kPieceLevel);
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, level);
     // No size in the header: a reader that takes the first frame's size for the whole block
     // would make room for that piece alone; without one it makes room for a whole block.
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_contentSizeFlag, 0);
@@ -97,12 +109,13 @@ struct Room {
 // Compresses into `room`, then copies the result out at its exact size.
 ByteBlock CompressPieceWith(ZSTD_CCtx* cctx, Room& room, ByteView bytes) {
     if (cctx == nullptr) return {};
-    SetPieceParameters(cctx);
-    const std::size_t bound = ZSTD_compressBound(bytes.size());
+    const std::size_t bound = std::max(ZSTD_compressBound(bytes.size()), ZSTD_compressBound(kProbeBytes));
     if (room.size < bound) {
         room.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
         room.size = bound;
     }
+    const bool poor = bytes.size() >= kProbedFrom && CompressesPoorly(cctx, room.bytes.get(), bytes);
+    SetPieceParameters(cctx, poor ? kPoorPieceLevel : kPieceLevel);
     const std::size_t n = ZSTD_compress2(cctx, room.bytes.get(), bound, bytes.data(), bytes.size());
     if (ZSTD_isError(n)) return {};
     return ByteBlock(room.bytes.get(), room.bytes.get() + n);

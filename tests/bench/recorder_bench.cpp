@@ -20,13 +20,14 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <vector>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "app/engine/recorder_engine.h"
 #include "app/engine/recorder_notifier.h"
@@ -73,6 +74,16 @@ void SignalScene(const QString& pidFile, const char* signal) {
 
 // What the recording holds, read as the player reads it; `screen` (a full read taken after the
 // recording, or empty) is compared with the last picture.
+// The process's peak resident memory so far, in MB (0 where /proc does not tell).
+double PeakRssMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
 void Report(const QString& output, const PictureBytes& screen) {
     const ByteBlock file = ReadWholeFile(output);
     RecordingReader reader(file);
@@ -236,6 +247,9 @@ int main(int argc, char** argv) {
                 inlineCompression ? "compress and write" : "hand-over and waiting for a buffer", t.buffers,
                 CompressionQueue::workers());
     std::printf("file MB %.2f MB_per_minute %.1f\n", fileMb, fileMb * 60 / elapsed);
+    // The reading back below decompresses the whole file in this process: the harness's CPU and
+    // memory figures include it, these do not.
+    std::printf("recording alone: CPU s %.2f peak RSS MB %.0f\n", double(std::clock()) / CLOCKS_PER_SEC, PeakRssMb());
     std::fflush(stdout);
     Report(output, screenAfter);
     return result.ok ? 0 : 1;

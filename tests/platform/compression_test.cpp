@@ -293,3 +293,43 @@ TEST(StreamedDecompression, IntoABufferThatMustHoldTheWhole) {
     EXPECT_FALSE(DecompressInto(PieceSource(cut, 4096), out).has_value());
     EXPECT_FALSE(DecompressInto(PieceSource(packed, 4096, 8192), out).has_value());
 }
+
+// A block written as pieces, each compressed on its own (on the workers or on the calling
+// thread, with the same result), whatever kind of bytes each holds: it reads back whole, its
+// pieces joined, by either reader, and records no size that would hold only its first piece.
+TEST(CompressionQueue, PiecesOfEveryKindReadBackAsOneBlock) {
+    const std::vector<ByteBlock> pieces = {
+        ScreenLikeBytes(1'500'000, 21),    // compresses well
+        PseudoRandomBytes(1'200'000, 22),  // hardly compresses, like full-screen video
+        ByteBlock(3000, 0x5A),             // too small to be sampled
+        ScreenLikeBytes(700'000, 23),
+    };
+    CompressionQueue queue;
+    for (const ByteBlock& piece : pieces) queue.submit(piece);
+    EXPECT_EQ(queue.queued(), pieces.size());
+    ByteBlock block;
+    ByteBlock joined;
+    for (const ByteBlock& piece : pieces) {
+        const ByteBlock compressed = queue.take();
+        ASSERT_FALSE(compressed.empty());
+        EXPECT_TRUE(compressed == CompressPiece(piece)) << "the workers compress as the calling thread does";
+        AppendBytes(block, compressed);
+        AppendBytes(joined, piece);
+    }
+    EXPECT_EQ(queue.queued(), 0u);
+    EXPECT_TRUE(queue.take().empty()) << "nothing queued";
+    EXPECT_EQ(RecordedDecompressedSize(block), std::nullopt);
+    const auto whole = DecompressBytes(block);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_TRUE(*whole == joined);
+    ByteBlock room(joined.size() + 100);
+    const auto got = DecompressInto(PieceSource(block, 65536), room);
+    ASSERT_TRUE(got.has_value());
+    ASSERT_EQ(*got, joined.size());
+    EXPECT_TRUE(std::equal(joined.begin(), joined.end(), room.begin()));
+    EXPECT_LT(block.size(), joined.size() * 9 / 10) << "the well compressing pieces shrink";
+    // The workers let go of their memory between recordings and compress as before afterwards.
+    CompressionQueue::releaseMemory();
+    queue.submit(pieces[0]);
+    EXPECT_TRUE(queue.take() == CompressPiece(pieces[0]));
+}
