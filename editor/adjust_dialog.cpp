@@ -225,57 +225,41 @@ void AdjustDialog::onSliderChanged(int page) {
     }
 }
 
-namespace {
-
-// Mirrors what the canvas shows by drawing it again with a negative width or height.
-void MirrorCanvas(Canvas& canvas, bool leftToRight) {
-    const auto picture = LoadPicture(CanvasPictureBytes(canvas));
-    if (!picture) return;
-    if (leftToRight) {
-        const int extent = PictureWidth(*picture);
-        canvas.drawPicture(*picture, extent, 0, -extent, {});
-        return;
-    }
-    const int extent = PictureHeight(*picture);
-    canvas.drawPicture(*picture, 0, extent, {}, -extent);
-}
-
-}  // namespace
 
 void AdjustDialog::previewFlipHorizontal() {
-    MirrorCanvas(*afterCanvas_, true);
+    Mirror(*afterCanvas_, true);
     state_.horizontalFlipPending = 1 - state_.horizontalFlipPending;
 }
 
 void AdjustDialog::previewFlipVertical() {
-    MirrorCanvas(*afterCanvas_, false);
+    Mirror(*afterCanvas_, false);
     state_.verticalFlipPending = 1 - state_.verticalFlipPending;
 }
 
 void AdjustDialog::previewRotateClockwise() {
-    RotateClockwise(*afterCanvas_);
+    RotateClockwise(*afterCanvas_, CanvasPictureBytes(*afterCanvas_));
     state_.rotationAngle += 90;
     if (state_.rotationAngle > 270) state_.rotationAngle = 0;
 }
 
 void AdjustDialog::previewRotateCounterClockwise() {
-    RotateCounterClockwise(*afterCanvas_);
+    RotateCounterClockwise(*afterCanvas_, CanvasPictureBytes(*afterCanvas_));
     state_.rotationAngle -= 90;
     if (state_.rotationAngle < -270) state_.rotationAngle = 0;
 }
 
 void AdjustDialog::applyPendingFlips() {
     Canvas& canvas = picture_.canvas();
-    if (state_.verticalFlipPending != 0) MirrorCanvas(canvas, false);
-    if (state_.horizontalFlipPending != 0) MirrorCanvas(canvas, true);
+    if (state_.verticalFlipPending != 0) Mirror(canvas, false);
+    if (state_.horizontalFlipPending != 0) Mirror(canvas, true);
 }
 
-void AdjustDialog::quarterTurnEditor(bool clockwise) {
+void AdjustDialog::quarterTurnEditor(ByteView source, bool clockwise) {
     Canvas& canvas = picture_.canvas();
     if (clockwise) {
-        RotateClockwise(canvas);
+        RotateClockwise(canvas, source);
     } else {
-        RotateCounterClockwise(canvas);
+        RotateCounterClockwise(canvas, source);
     }
     picture_.sizeChanged();
 }
@@ -285,21 +269,22 @@ void AdjustDialog::applyAdjustment() {
         WaitCursor wait;
         Canvas& canvas = picture_.canvas();
         const QSize sizeBefore = canvas.size();
-        // The filters start from the picture as it is now, which is the undo picture just taken.
+        // The undo copy is taken first; the filters then change the canvas's own pixels and
+        // the quarter turns read the undo copy.
         const PictureBytes& source = picture_.before();
         const int page = tabs_->currentIndex();
         bool resized = false;
         switch (page) {
-        case SaturationMode: AdjustSaturation(source, canvas, sliders_[SaturationMode]->value() - 100); break;
-        case BrightnessMode: AdjustBrightness(source, canvas, sliders_[BrightnessMode]->value() - 100); break;
-        case ContrastMode: AdjustContrast(source, canvas, sliders_[ContrastMode]->value() - 100); break;
+        case SaturationMode: AdjustSaturation(canvas, sliders_[SaturationMode]->value() - 100); break;
+        case BrightnessMode: AdjustBrightness(canvas, sliders_[BrightnessMode]->value() - 100); break;
+        case ContrastMode: AdjustContrast(canvas, sliders_[ContrastMode]->value() - 100); break;
         case FlipMode: applyPendingFlips(); break;
         case RotateMode:
             if (state_.rotationAngle == 90 || state_.rotationAngle == -270) {
-                quarterTurnEditor(true);
+                quarterTurnEditor(source, true);
                 resized = true;
             } else if (state_.rotationAngle == -90 || state_.rotationAngle == 270) {
-                quarterTurnEditor(false);
+                quarterTurnEditor(source, false);
                 resized = true;
             } else if (state_.rotationAngle == 180 || state_.rotationAngle == -180) {
                 Rotate180(canvas);
@@ -308,7 +293,7 @@ void AdjustDialog::applyAdjustment() {
         case RedMode:
         case GreenMode:
         case BlueMode:
-            ShiftColorChannel(source, canvas, sliders_[std::size_t(page)]->value() - 100, ChannelStartOf(page));
+            ShiftColorChannel(canvas, sliders_[std::size_t(page)]->value() - 100, ChannelStartOf(page));
             break;
         default: break;
         }

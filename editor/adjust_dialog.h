@@ -44,7 +44,7 @@ private:
     void showPreviews();
     void onSliderChanged(int page);
     void applyPendingFlips();
-    void quarterTurnEditor(bool clockwise);  // and lays the editor out for the new size
+    void quarterTurnEditor(ByteView source, bool clockwise);  // and lays the editor out for the new size
     void buildPreviews();
     void buildPages();
     QWidget* sliderPage(int page, const QString& title);

@@ -19,18 +19,18 @@ inline std::uint8_t ClampSum(int value) { return std::uint8_t(std::max(std::min(
 std::uint8_t* PixelData(PictureBytes& picture) { return picture.data() + kPictureHeaderSize; }
 
 // c + s clamped, on every byte of the pixels of each row (not on the padding).
-void AddToEveryChannel(PictureBytes& picture, const PictureLayout& layout, int amount) {
+void AddToEveryChannel(std::uint8_t* pixels, const PictureLayout& layout, int amount) {
     const int rowBytes = 3 * layout.width;
     for (int r = 0; r < layout.height; ++r) {
-        std::uint8_t* row = layout.row(PixelData(picture), r);
+        std::uint8_t* row = layout.row(pixels, r);
         for (int i = 0; i < rowBytes; ++i) row[i] = ClampSum(row[i] + amount);
     }
 }
 
-void MapEveryChannel(PictureBytes& picture, const PictureLayout& layout, const LevelTable& table) {
+void MapEveryChannel(std::uint8_t* pixels, const PictureLayout& layout, const LevelTable& table) {
     const int rowBytes = 3 * layout.width;
     for (int r = 0; r < layout.height; ++r) {
-        std::uint8_t* row = layout.row(PixelData(picture), r);
+        std::uint8_t* row = layout.row(pixels, r);
         for (int i = 0; i < rowBytes; ++i) row[i] = table[row[i]];
     }
 }
@@ -75,10 +75,10 @@ struct SaturationSteps {
     }
 };
 
-void Desaturate(PictureBytes& picture, const PictureLayout& layout, int s) {
+void Desaturate(std::uint8_t* pixels, const PictureLayout& layout, int s) {
     const DesaturationTable table(s);
     for (int r = 0; r < layout.height; ++r) {
-        std::uint8_t* p = layout.row(PixelData(picture), r);
+        std::uint8_t* p = layout.row(pixels, r);
         for (int x = 0; x < layout.width; ++x, p += 3) {
             const int blue = p[0], green = p[1], red = p[2];
             const int largest = std::max(red, std::max(green, blue));
@@ -94,10 +94,10 @@ void Desaturate(PictureBytes& picture, const PictureLayout& layout, int s) {
 // The ranking decides which channel takes the rise and which the fall: red counts as largest
 // (smallest) only when strictly above (below) both others; otherwise the larger of green and
 // blue is largest and the other smallest, blue winning a tie between them.
-void Saturate(PictureBytes& picture, const PictureLayout& layout, int s) {
+void Saturate(std::uint8_t* pixels, const PictureLayout& layout, int s) {
     const SaturationSteps steps(s);
     for (int r = 0; r < layout.height; ++r) {
-        std::uint8_t* p = layout.row(PixelData(picture), r);
+        std::uint8_t* p = layout.row(pixels, r);
         for (int x = 0; x < layout.width; ++x, p += 3) {
             const int blue = p[0], green = p[1], red = p[2];
             const int largest = std::max(red, std::max(green, blue));
@@ -119,38 +119,29 @@ void Saturate(PictureBytes& picture, const PictureLayout& layout, int s) {
 
 }  // namespace
 
-PictureBytes ShiftedColorChannel(ByteView source, int amount, int channelStart) {
-    PictureBytes work(source.begin(), source.end());
-    const auto layout = ExactPictureLayout(source);
-    if (!layout || channelStart < kBlueChannelStart || channelStart > kRedChannelStart) return work;
+void ShiftColorChannelInPlace(std::uint8_t* pixels, const PictureLayout& layout, int amount, int channelStart) {
+    if (channelStart < kBlueChannelStart || channelStart > kRedChannelStart) return;
     const int s = LimitAmount(amount);
     const int channel = channelStart - kBlueChannelStart;
-    for (int r = 0; r < layout->height; ++r) {
-        std::uint8_t* p = layout->row(PixelData(work), r) + channel;
-        for (int x = 0; x < layout->width; ++x) p[3 * x] = ClampSum(p[3 * x] + s);
+    for (int r = 0; r < layout.height; ++r) {
+        std::uint8_t* p = layout.row(pixels, r) + channel;
+        for (int x = 0; x < layout.width; ++x) p[3 * x] = ClampSum(p[3 * x] + s);
     }
-    return work;
 }
 
-PictureBytes BrightnessAdjusted(ByteView source, int amount) {
-    PictureBytes work(source.begin(), source.end());
-    const auto layout = ExactPictureLayout(source);
+void AdjustBrightnessInPlace(std::uint8_t* pixels, const PictureLayout& layout, int amount) {
     const int s = LimitAmount(amount);
-    if (!layout || s == 0) return work;
-    AddToEveryChannel(work, *layout, s);
-    return work;
+    if (s != 0) AddToEveryChannel(pixels, layout, s);
 }
 
-int ContrastMean(ByteView picture) {
-    const auto layout = ExactPictureLayout(picture);
-    if (!layout) return 0;
+int ContrastMean(const std::uint8_t* pixels, const PictureLayout& layout) {
     std::uint64_t sumRed = 0, sumGreen = 0, sumBlue = 0;
     // 32-bit partial sums over runs of at most 2^20 pixels cannot overflow and add up faster.
     constexpr int kRun = 1 << 20;
-    for (int r = 0; r < layout->height; ++r) {
-        const std::uint8_t* p = layout->row(picture.data() + kPictureHeaderSize, r);
-        for (int start = 0; start < layout->width; start += kRun) {
-            const int end = std::min(layout->width, start + kRun);
+    for (int r = 0; r < layout.height; ++r) {
+        const std::uint8_t* p = layout.row(pixels, r);
+        for (int start = 0; start < layout.width; start += kRun) {
+            const int end = std::min(layout.width, start + kRun);
             std::uint32_t runRed = 0, runGreen = 0, runBlue = 0;
             for (int x = start; x < end; ++x, p += 3) {
                 runBlue += p[0];
@@ -162,32 +153,65 @@ int ContrastMean(ByteView picture) {
             sumBlue += runBlue;
         }
     }
-    const double n = double(layout->width) * double(layout->height);
+    const double n = double(layout.width) * double(layout.height);
     return int((double(sumRed) / n + double(sumGreen) / n + double(sumBlue) / n) / 3.0);
 }
 
-PictureBytes ContrastAdjusted(ByteView source, int amount) {
-    PictureBytes work(source.begin(), source.end());
-    const auto layout = ExactPictureLayout(source);
-    if (!layout) return work;
-    const int mean = ContrastMean(source);
+int ContrastMean(ByteView picture) {
+    const auto layout = ExactPictureLayout(picture);
+    return layout ? ContrastMean(picture.data() + kPictureHeaderSize, *layout) : 0;
+}
+
+void AdjustContrastInPlace(std::uint8_t* pixels, const PictureLayout& layout, int amount) {
     const int s = LimitAmount(amount);
-    if (s == 0) return work;
+    if (s == 0 || layout.width <= 0 || layout.height <= 0) return;
+    const int mean = ContrastMean(pixels, layout);
     LevelTable table;
     for (int c = 0; c < 256; ++c) table[std::size_t(c)] = std::uint8_t(ContrastLevel(c, mean, s));
-    MapEveryChannel(work, *layout, table);
+    MapEveryChannel(pixels, layout, table);
+}
+
+void AdjustSaturationInPlace(std::uint8_t* pixels, const PictureLayout& layout, int amount) {
+    const int s = LimitAmount(amount);
+    if (s < 0) {
+        Desaturate(pixels, layout, s);
+    } else if (s > 0) {
+        Saturate(pixels, layout, s);
+    }
+}
+
+namespace {
+
+// A copy of `source` filtered in place; a source that is not a plain picture comes back as it is.
+template <typename Filter>
+PictureBytes Filtered(ByteView source, Filter filter) {
+    PictureBytes work(source.begin(), source.end());
+    if (const auto layout = ExactPictureLayout(source)) filter(PixelData(work), *layout);
     return work;
 }
 
+}  // namespace
+
+PictureBytes ShiftedColorChannel(ByteView source, int amount, int channelStart) {
+    return Filtered(source, [&](std::uint8_t* pixels, const PictureLayout& layout) {
+        ShiftColorChannelInPlace(pixels, layout, amount, channelStart);
+    });
+}
+
+PictureBytes BrightnessAdjusted(ByteView source, int amount) {
+    return Filtered(source, [&](std::uint8_t* pixels, const PictureLayout& layout) {
+        AdjustBrightnessInPlace(pixels, layout, amount);
+    });
+}
+
+PictureBytes ContrastAdjusted(ByteView source, int amount) {
+    return Filtered(source, [&](std::uint8_t* pixels, const PictureLayout& layout) {
+        AdjustContrastInPlace(pixels, layout, amount);
+    });
+}
+
 PictureBytes SaturationAdjusted(ByteView source, int amount) {
-    PictureBytes work(source.begin(), source.end());
-    const auto layout = ExactPictureLayout(source);
-    const int s = LimitAmount(amount);
-    if (!layout || s == 0) return work;
-    if (s < 0) {
-        Desaturate(work, *layout, s);
-    } else {
-        Saturate(work, *layout, s);
-    }
-    return work;
+    return Filtered(source, [&](std::uint8_t* pixels, const PictureLayout& layout) {
+        AdjustSaturationInPlace(pixels, layout, amount);
+    });
 }

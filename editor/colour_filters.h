@@ -4,6 +4,7 @@
 // values outside are taken as the nearest end. Every filter keeps the 54 header bytes and the
 // row padding of the source byte for byte; a source that is not a 24-bit picture with its pixels
 // right behind the header is returned unchanged.
+#include "editor/picture_layout.h"
 #include "platform/picture.h"
 
 // 1-based position of a channel's byte in the first pixel, as the channel sliders name them.
@@ -35,3 +36,11 @@ PictureBytes ContrastAdjusted(ByteView source, int amount);
 // Per pixel: the largest and smallest channels move apart (amount > 0), or all three move
 // towards the pixel's own grey level (amount < 0).
 PictureBytes SaturationAdjusted(ByteView source, int amount);
+
+// The same filters in place on pixel rows laid out as `layout` says (a canvas's own pixels, for
+// one), so that a large picture needs no second copy.
+void ShiftColorChannelInPlace(std::uint8_t* pixels, const PictureLayout& layout, int amount, int channelStart);
+void AdjustBrightnessInPlace(std::uint8_t* pixels, const PictureLayout& layout, int amount);
+int ContrastMean(const std::uint8_t* pixels, const PictureLayout& layout);
+void AdjustContrastInPlace(std::uint8_t* pixels, const PictureLayout& layout, int amount);
+void AdjustSaturationInPlace(std::uint8_t* pixels, const PictureLayout& layout, int amount);

@@ -34,11 +34,18 @@ public:
     void keepForUndo(ByteBlock picture);
 
     // One operation: before() keeps the canvas's picture for undo and returns it, so the
-    // operation may start from it; after() keeps the result for redo and offers undo.
+    // operation may start from it; after() makes the result the redo picture and offers undo.
     // afterResize() also keeps both sizes, so that undo and redo give the canvas its size back.
+    // The result is not copied: the canvas holds it until undo needs the canvas for the other.
     const PictureBytes& before();
     void after();
     void afterResize(QSize sizeBefore);
+
+    // Show the undo (redo) picture; what the canvas showed stays as the redo (undo) picture.
+    // Pictures of the canvas's size trade places with the canvas's pixels, so that one picture
+    // is kept besides the canvas, never two.
+    void undo();
+    void redo();
 
     // The picture undo (redo) shows and, when the operation changed the size, the size it gives
     // the canvas.
@@ -55,6 +62,12 @@ public:
     }
 
 private:
+    enum Kept { Neither = 0, Undo = 1, Redo = 2 };
+    ByteBlock& kept(Kept which) const { return which == Undo ? state_.undoPicture : state_.redoPicture; }
+    // The picture the canvas shows in place of a kept copy gets its copy back.
+    void keepWhatTheCanvasShows();
+    void show(Kept wanted);
+
     Canvas& canvas_;
     EditorState& state_;
     Reactions reactions_;

@@ -26,6 +26,9 @@ struct EditorState {
     int redoWidth = 0;
     int redoHeight = 0;
     ByteBlock redoPicture;
+    // Which of the two the canvas shows in place of a copy kept here (that block is then empty):
+    // 0 neither, 1 the undo picture, 2 the redo picture.
+    int keptOnCanvas = 0;
 
     // One opening of the adjust dialog.
     int rotationAngle = 0;

@@ -10,6 +10,7 @@
 #include "editor/adjust_dialog.h"
 #include "editor/drop_down_tool_button.h"
 #include "editor/editor_toolbar.h"
+#include "editor/picture_operations.h"
 #include "editor/resize_dialog.h"
 #include "editor/toolbar_pictures.h"
 #include "platform/dialog_filters.h"
@@ -286,6 +287,8 @@ bool ImageEditorWindow::openPictureFile(const QString& path) {
         return false;
     }
     picture_->keepForUndo(std::move(bytes));
+    // The new picture covers the whole canvas: the old pixels go before the new ones come.
+    canvas_->releasePicture();
     MoveControl(*canvas_, {}, {}, file.size.width(), file.size.height());
     centreEditorCanvas();
     updateEditorScrollBars();
@@ -306,27 +309,19 @@ void ImageEditorWindow::drawOnCanvas(const ByteBlock& pictureBytes) {
     }
 }
 
-void ImageEditorWindow::showStep(const EditedPicture::Step& step) {
-    if (step.size) {
-        MoveControl(*canvas_, {}, {}, step.size->width(), step.size->height());
-        centreEditorCanvas();
-        updateEditorScrollBars();
-    }
-    drawOnCanvas(step.picture);
-}
-
 void ImageEditorWindow::undo() {
-    showStep(picture_->undoStep());
+    picture_->undo();
     offerRedo();
 }
 
 void ImageEditorWindow::redo() {
-    showStep(picture_->redoStep());
+    picture_->redo();
     offerUndo();
 }
 
 void ImageEditorWindow::makeNegative() {
-    // The inverting copy of the picture onto itself, straight from the undo bytes.
-    canvas_->drawPictureBytes(picture_->before(), 0, 0, DrawMode::Invert);
+    // The undo copy first; the canvas's own pixels are then inverted in place.
+    picture_->before();
+    InvertColours(*canvas_);
     picture_->after();
 }

@@ -77,7 +77,6 @@ private:
     void onImageEditorCreated(const Canvas& shotCanvas);
     bool refusedWithoutPicture();
     void openPicture();
-    void showStep(const EditedPicture::Step& step);
     void undo();
     void redo();
     void drawOnCanvas(const ByteBlock& pictureBytes);

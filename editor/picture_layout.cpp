@@ -7,6 +7,11 @@ std::optional<PictureLayout> ExactPictureLayout(ByteView bytes) {
     layout.width = PictureBytesWidth(bytes);
     layout.height = PictureBytesHeight(bytes);
     if (layout.width <= 0 || layout.height <= 0) return std::nullopt;
-    layout.stride = std::size_t(PictureStride(layout.width));
+    layout.stride = PictureStride(layout.width);
     return layout;
+}
+
+PictureLayout StoredRowsOf(QImage& image, std::uint8_t*& pixels) {
+    pixels = image.isNull() ? nullptr : image.scanLine(image.height() - 1);
+    return {image.width(), image.height(), -std::ptrdiff_t(image.bytesPerLine())};
 }

@@ -158,6 +158,8 @@ void ResizeDialog::applyResize() {
     canvas.setVisible(false);
     const QSize sizeBefore = canvas.size();
     const auto picture = LoadPicture(picture_.before());
+    // The scaled picture covers the whole canvas: the old pixels go before the new ones come.
+    if (picture) canvas.releasePicture();
     MoveControl(canvas, {}, {}, newWidth, newHeight);
     if (picture) canvas.drawPicture(*picture, 0, 0, canvas.width(), canvas.height());
     picture_.afterResize(sizeBefore);

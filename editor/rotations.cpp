@@ -16,15 +16,9 @@ inline void CopyPixel(std::uint8_t* to, const std::uint8_t* from) {
     to[2] = from[2];
 }
 
-// A zeroed picture of the quarter turn's size; zero padding comes with it.
-PictureBytes QuarterTurnResult(const PictureLayout& source) {
-    return MakePictureBytes(source.height, source.width);
-}
-
 // Destination row i (stored order, from 0), pixel j is `sourceOf(i, j)` of the source.
 template <typename SourcePixel>
-void FillQuarterTurn(PictureBytes& result, const PictureLayout& to, SourcePixel sourceOf) {
-    std::uint8_t* pixels = result.data() + kPictureHeaderSize;
+void FillQuarterTurn(std::uint8_t* pixels, const PictureLayout& to, SourcePixel sourceOf) {
     for (int i0 = 0; i0 < to.height; i0 += kTile) {
         const int i1 = std::min(to.height, i0 + kTile);
         for (int j0 = 0; j0 < to.width; j0 += kTile) {
@@ -39,32 +33,53 @@ void FillQuarterTurn(PictureBytes& result, const PictureLayout& to, SourcePixel 
 
 }  // namespace
 
-PictureBytes RotatedClockwise(ByteView source) {
+bool RotateClockwiseInto(ByteView source, std::uint8_t* pixels, const PictureLayout& to) {
     const auto from = ExactPictureLayout(source);
-    if (!from) return PictureBytes(source.begin(), source.end());
-    PictureBytes result = QuarterTurnResult(*from);
-    const PictureLayout to{from->height, from->width, std::size_t(PictureStride(from->height))};
+    if (!from || to.width != from->height || to.height != from->width) return false;
     const std::uint8_t* sourcePixels = source.data() + kPictureHeaderSize;
     const int lastColumn = from->width - 1;
     // Destination row i, pixel j is source row j, pixel W - 1 - i.
-    FillQuarterTurn(result, to, [&](int i, int j) {
-        return from->row(sourcePixels, j) + 3 * std::size_t(lastColumn - i);
-    });
-    return result;
+    FillQuarterTurn(pixels, to, [&](int i, int j) { return from->row(sourcePixels, j) + 3 * std::size_t(lastColumn - i); });
+    return true;
 }
 
-PictureBytes RotatedCounterClockwise(ByteView source) {
+bool RotateCounterClockwiseInto(ByteView source, std::uint8_t* pixels, const PictureLayout& to) {
     const auto from = ExactPictureLayout(source);
-    if (!from) return PictureBytes(source.begin(), source.end());
-    PictureBytes result = QuarterTurnResult(*from);
-    const PictureLayout to{from->height, from->width, std::size_t(PictureStride(from->height))};
+    if (!from || to.width != from->height || to.height != from->width) return false;
     const std::uint8_t* sourcePixels = source.data() + kPictureHeaderSize;
     const int lastRow = from->height - 1;
     // Destination row i, pixel k is source row H - 1 - k, pixel i.
-    FillQuarterTurn(result, to, [&](int i, int k) {
-        return from->row(sourcePixels, lastRow - k) + 3 * std::size_t(i);
-    });
+    FillQuarterTurn(pixels, to, [&](int i, int k) { return from->row(sourcePixels, lastRow - k) + 3 * std::size_t(i); });
+    return true;
+}
+
+namespace {
+
+// A zeroed picture of the quarter turn's size (zero padding comes with it), filled by `turn`.
+PictureBytes QuarterTurned(ByteView source, bool (*turn)(ByteView, std::uint8_t*, const PictureLayout&)) {
+    const auto from = ExactPictureLayout(source);
+    if (!from) return PictureBytes(source.begin(), source.end());
+    PictureBytes result = MakePictureBytes(from->height, from->width);
+    turn(source, result.data() + kPictureHeaderSize, *ExactPictureLayout(result));
     return result;
+}
+
+}  // namespace
+
+PictureBytes RotatedClockwise(ByteView source) { return QuarterTurned(source, RotateClockwiseInto); }
+
+PictureBytes RotatedCounterClockwise(ByteView source) { return QuarterTurned(source, RotateCounterClockwiseInto); }
+
+void Rotate180InPlace(std::uint8_t* pixels, const PictureLayout& layout) {
+    // Row k and row H - 1 - k trade places, each read backwards; a middle row turns on itself.
+    for (int k = 0, last = layout.height - 1; k <= last; ++k, --last) {
+        std::uint8_t* a = layout.row(pixels, k);
+        std::uint8_t* b = layout.row(pixels, last) + 3 * std::size_t(layout.width - 1);
+        const int count = k == last ? layout.width / 2 : layout.width;
+        for (int i = 0; i < count; ++i, a += 3, b -= 3) {
+            std::swap_ranges(a, a + 3, b);
+        }
+    }
 }
 
 PictureBytes Rotated180(ByteView source) {

@@ -188,6 +188,24 @@ void Canvas::setBackgroundImage(const QImage& image) {
     repainted(rect());
 }
 
+void Canvas::changePicture(const std::function<void(QImage&)>& change) {
+    fitToSize();
+    if (image_.isNull()) return;
+    // The shown pixels then have no other owner here, so changing them copies nothing.
+    background_ = QImage();
+    change(image_);
+    background_ = image_;
+    drawn_ = QRegion();
+    repainted(rect());
+}
+
+void Canvas::releasePicture() {
+    image_ = QImage();
+    background_ = QImage();
+    shown_ = QImage();
+    repainted(rect());
+}
+
 void Canvas::setImage(const QImage& image) {
     fitToSize();
     if (image_.isNull()) return;

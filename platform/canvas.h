@@ -7,6 +7,7 @@
 #include <QPen>
 #include <QRegion>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "platform/picture.h"
@@ -27,6 +28,13 @@ public:
     void setBackgroundPicture(ByteView pictureBytes);
     void setBackgroundImage(const QImage& image);
     void setBackgroundMode(BackgroundMode mode) { backgroundMode_ = mode; }
+    // Lets `change` alter the shown pixels in place (Format_BGR888, the canvas's size); the result
+    // becomes the background, as after setBackgroundImage. A large picture is not copied for
+    // it unless another copy of it is held outside the canvas.
+    void changePicture(const std::function<void(QImage& pixels)>& change);
+    // Lets go of the pixels (the canvas shows white) ahead of a change of size whose new pixels
+    // replace them all, so that the old and the new picture never take memory together.
+    void releasePicture();
 
     // What the canvas shows, at exactly its size (CanvasPictureBytes).
     PictureBytes pictureBytes() const;

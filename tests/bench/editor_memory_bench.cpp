@@ -1,12 +1,14 @@
 // Memory and time of the image editor on a large picture: a BMP of the given size is opened in
 // the editor, then the adjust dialog is opened and confirmed, the picture is turned a quarter,
-// made negative and the step undone. For each step: wall time and the process's peak resident
+// made negative and the step undone and redone, then flipped, turned back (undone and redone)
+// and resized to three quarters (undone). For each step: wall time and the process's peak resident
 // memory during the step (the peak is reset before each step), against the picture's own size.
 // Run: <build>/bench/editor_memory_bench [WIDTH HEIGHT [short]] (default 8000 8000), on a
-// display or with QT_QPA_PLATFORM=offscreen; "short" leaves out the brightness and the turn.
+// display or with QT_QPA_PLATFORM=offscreen; "short" leaves out the brightness, the turns, the flip and the resize.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "editor/adjust_dialog.h"
 #include "editor/editor_toolbar.h"
 #include "editor/image_editor_window.h"
+#include "editor/resize_dialog.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
 
@@ -116,6 +119,27 @@ int main(int argc, char** argv) {
     Step("negative", pictureMegabytes, [&] { editor.onEditorToolbarButton(EditorToolbar::kNegativeButton); });
     Step("undo", pictureMegabytes, [&] { editor.onEditorToolbarButton(EditorToolbar::kUndoButton); });
     Step("redo", pictureMegabytes, [&] { editor.onEditorToolbarButton(EditorToolbar::kRedoButton); });
+    if (all) {
+        Step("flip on OK", pictureMegabytes, [&] {
+            AdjustDialog dialog(editor.picture(), FlipMode, &editor);
+            dialog.previewFlipHorizontal();
+            dialog.applyAdjustment();
+        });
+        Step("turn back on OK", pictureMegabytes, [&] {
+            AdjustDialog dialog(editor.picture(), RotateMode, &editor);
+            dialog.previewRotateCounterClockwise();
+            dialog.applyAdjustment();
+        });
+        Step("undo of the turn", pictureMegabytes, [&] { editor.onEditorToolbarButton(EditorToolbar::kUndoButton); });
+        Step("redo of the turn", pictureMegabytes, [&] { editor.onEditorToolbarButton(EditorToolbar::kRedoButton); });
+        Step("resize to 3/4 on OK", pictureMegabytes, [&] {
+            ResizeDialog dialog(editor.picture(), &editor);
+            dialog.onWidthBoxFocused();
+            dialog.widthBox().setText(QString::number(width * 3 / 4));
+            dialog.applyResize();
+        });
+        Step("undo of the resize", pictureMegabytes, [&] { editor.onEditorToolbarButton(EditorToolbar::kUndoButton); });
+    }
     std::printf("resident at end %.0f MB (%.2f x picture)\n", Megabytes(StatusKilobytes("VmRSS")),
                 Megabytes(StatusKilobytes("VmRSS")) / pictureMegabytes);
     return 0;

@@ -84,11 +84,11 @@ TEST(AdjustDialog, OkOnAnUntouchedSliderStillRunsTheFilterAndRecordsIt) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(PixelAt(f.canvasBytes(), 3, 2), (Rgb{1, 40, 255}));
     EXPECT_EQ(f.state.undoPicture, picture);
-    EXPECT_EQ(f.state.redoPicture, f.canvasBytes());
     EXPECT_EQ(f.state.lastOpResized, 0);
     EXPECT_EQ(f.state.undoWidth, 111);
     EXPECT_TRUE(f.undoEnabled());
     EXPECT_FALSE(f.redoEnabled());
+    f.expectUndoAndRedo(picture, f.canvasBytes());
 }
 
 TEST(AdjustDialog, AnotherPagesHeaderAppliesThatPage) {
@@ -118,10 +118,11 @@ TEST(AdjustDialog, FlipsPreviewAndApplyVerticalThenHorizontal) {
         EXPECT_EQ(CanvasPictureBytes(dialog.afterCanvas()), before);
         dialog.applyAdjustment();
         EXPECT_EQ(f.canvasBytes(), picture);
-        EXPECT_EQ(f.state.undoPicture, f.state.redoPicture);
+        EXPECT_EQ(f.state.undoPicture, picture);
         EXPECT_TRUE(f.undoEnabled());
         EXPECT_FALSE(f.redoEnabled());
         EXPECT_EQ(f.state.lastOpResized, 0);
+        f.expectUndoAndRedo(picture, picture);
     }
     {
         // Both mirrors together are a half turn.
@@ -207,7 +208,8 @@ TEST(AdjustDialog, CancelChangesNothing) {
 }
 
 TEST(AdjustDialog, OpeningClearsTheFlagsAndAngleOfTheLastOpening) {
-    EditorFixture f(20, 10, RandomPicture(20, 10, 8));
+    const PictureBytes picture = RandomPicture(20, 10, 8);
+    EditorFixture f(20, 10, picture);
     f.state.horizontalFlipPending = 1;
     f.state.verticalFlipPending = 1;
     f.state.rotationAngle = 270;
@@ -216,7 +218,8 @@ TEST(AdjustDialog, OpeningClearsTheFlagsAndAngleOfTheLastOpening) {
     EXPECT_EQ(f.state.verticalFlipPending, 0);
     EXPECT_EQ(f.state.rotationAngle, 0);
     dialog.applyAdjustment();
-    EXPECT_EQ(f.state.undoPicture, f.state.redoPicture);
+    EXPECT_EQ(f.state.undoPicture, picture);
+    f.expectUndoAndRedo(picture, picture);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <functional>
 #include <string>
 
@@ -104,6 +105,28 @@ TEST(ColourFilters, PixelExamples) {
         ASSERT_EQ(result.size(), source.size());
         for (int r = 0; r < 2; ++r) {
             for (int x = 0; x < 3; ++x) EXPECT_EQ(PixelAt(result, x, r), c.after);
+        }
+    }
+}
+
+TEST(ColourFilters, InPlaceOnTopDownRowsMatchThePureFilters) {
+    // The editor filters its canvas's own pixels: rows kept top-down, walked bottom-up.
+    const PictureBytes source = RandomPicture(13, 5, 21);  // odd width: the rows carry padding
+    for (const Filter filter : kAllFilters) {
+        for (const int amount : {-100, -37, 0, 45, 100}) {
+            SCOPED_TRACE(std::string(NameOf(filter)) + " " + std::to_string(amount));
+            QImage image = PictureBytesToImage(source);
+            std::uint8_t* pixels = nullptr;
+            const PictureLayout layout = StoredRowsOf(image, pixels);
+            switch (filter) {
+            case Filter::Red: ShiftColorChannelInPlace(pixels, layout, amount, kRedChannelStart); break;
+            case Filter::Green: ShiftColorChannelInPlace(pixels, layout, amount, kGreenChannelStart); break;
+            case Filter::Blue: ShiftColorChannelInPlace(pixels, layout, amount, kBlueChannelStart); break;
+            case Filter::Brightness: AdjustBrightnessInPlace(pixels, layout, amount); break;
+            case Filter::Contrast: AdjustContrastInPlace(pixels, layout, amount); break;
+            case Filter::Saturation: AdjustSaturationInPlace(pixels, layout, amount); break;
+            }
+            EXPECT_EQ(ImageToPictureBytes(image), Apply(filter, source, amount));
         }
     }
 }

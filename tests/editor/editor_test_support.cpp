@@ -1,5 +1,7 @@
 #include "editor_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QVariant>
 
@@ -25,6 +27,13 @@ EditorFixture::EditorFixture(int shotWidth, int shotHeight, const PictureBytes& 
 
 bool EditorFixture::undoEnabled() const { return window->toolbar().isButtonEnabled(EditorToolbar::kUndoButton); }
 bool EditorFixture::redoEnabled() const { return window->toolbar().isButtonEnabled(EditorToolbar::kRedoButton); }
+
+void EditorFixture::expectUndoAndRedo(const PictureBytes& undone, const PictureBytes& redone) {
+    window->onEditorToolbarButton(EditorToolbar::kUndoButton);
+    EXPECT_EQ(canvasBytes(), undone);
+    window->onEditorToolbarButton(EditorToolbar::kRedoButton);
+    EXPECT_EQ(canvasBytes(), redone);
+}
 
 ModalWatcher::ModalWatcher(std::function<void(QWidget*)> onModal) : onModal_(std::move(onModal)) {
     timer_.setInterval(10);

@@ -31,6 +31,8 @@ struct EditorFixture {
     PictureBytes canvasBytes() const { return CanvasPictureBytes(window->editorCanvas()); }
     bool undoEnabled() const;
     bool redoEnabled() const;
+    // Undo shows `undone`, then redo shows `redone`, leaving the editor as after the operation.
+    void expectUndoAndRedo(const PictureBytes& undone, const PictureBytes& redone);
 };
 
 // While it lives, every modal dialog that opens is handed to `onModal` (which must close it) or,

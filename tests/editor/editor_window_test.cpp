@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
 
 #include "editor/adjust_dialog.h"
 #include "editor/colour_filters.h"
@@ -246,6 +249,66 @@ TEST(EditorWindow, NegativeUndoAndRedoStates) {
     }
 }
 
+TEST(EditorWindow, UndoAndRedoKeepOnePictureBesideTheCanvas) {
+    // The picture the canvas shows is never kept a second time: an operation keeps only the
+    // picture before it, undo and redo trade the kept picture for the shown one.
+    const PictureBytes picture = RandomPicture(30, 12, 13);
+    struct Case {
+        const char* what;
+        std::function<void(EditorFixture&)> operation;
+    };
+    const Case cases[] = {
+        {"negative", [](EditorFixture& f) { f.window->onEditorToolbarButton(EditorToolbar::kNegativeButton); }},
+        {"brightness",
+         [](EditorFixture& f) {
+             AdjustDialog dialog(f.window->picture(), BrightnessMode, f.window.get());
+             dialog.slider(BrightnessMode)->setValue(160);
+             dialog.applyAdjustment();
+         }},
+        {"flip",
+         [](EditorFixture& f) {
+             AdjustDialog dialog(f.window->picture(), FlipMode, f.window.get());
+             dialog.previewFlipHorizontal();
+             dialog.applyAdjustment();
+         }},
+        {"quarter turn",
+         [](EditorFixture& f) {
+             AdjustDialog dialog(f.window->picture(), RotateMode, f.window.get());
+             dialog.previewRotateCounterClockwise();
+             dialog.applyAdjustment();
+         }},
+        {"resize",
+         [](EditorFixture& f) {
+             ResizeDialog dialog(f.window->picture(), f.window.get());
+             dialog.onWidthBoxFocused();
+             dialog.widthBox().setText("20");
+             dialog.applyResize();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorFixture f(30, 12, picture);
+        c.operation(f);
+        const PictureBytes result = f.canvasBytes();
+        ASSERT_NE(result, picture);
+        EXPECT_EQ(f.state.undoPicture, picture);
+        EXPECT_TRUE(f.state.redoPicture.empty());
+        const QSize resultSize = f.canvas().size();
+        for (int round = 0; round < 2; ++round) {
+            f.window->onEditorToolbarButton(EditorToolbar::kUndoButton);
+            EXPECT_EQ(f.canvas().size(), QSize(30, 12));
+            EXPECT_EQ(f.canvasBytes(), picture);
+            EXPECT_TRUE(f.state.undoPicture.empty());
+            EXPECT_EQ(f.state.redoPicture, result);
+            f.window->onEditorToolbarButton(EditorToolbar::kRedoButton);
+            EXPECT_EQ(f.canvas().size(), resultSize);
+            EXPECT_EQ(f.canvasBytes(), result);
+            EXPECT_EQ(f.state.undoPicture, picture);
+            EXPECT_TRUE(f.state.redoPicture.empty());
+        }
+    }
+}
+
 TEST(EditorWindow, UndoAndRedoOfASizeChangeRestoreSizePlaceAndScrollRanges) {
     const PictureBytes picture = RandomPicture(700, 30, 7);
     EditorFixture f(700, 30, picture);
@@ -282,7 +345,7 @@ TEST(EditorWindow, OpenedFileReplacesThePictureButKeepsTheUndoState) {
     EditorFixture f(12, 7, original);
     f.window->onEditorToolbarButton(EditorToolbar::kNegativeButton);
     ASSERT_TRUE(f.undoEnabled());
-    const PictureBytes negative = f.state.redoPicture;
+    const PictureBytes negative = f.canvasBytes();
 
     ASSERT_TRUE(f.window->openPictureFile(bmp));
     EXPECT_EQ(f.canvas().geometry(), QRect(253, 154, 40, 30));

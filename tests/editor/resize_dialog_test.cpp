@@ -112,7 +112,7 @@ TEST(ResizeDialog, OkStretchesThePictureAsOneUndoableOperation) {
     EXPECT_EQ(PixelAt(f.canvasBytes(), 320, 240), (Rgb{30, 60, 90}));
     EXPECT_EQ(f.state.lastOpResized, 1);
     EXPECT_EQ(f.state.undoPicture, picture);
-    EXPECT_EQ(f.state.redoPicture, f.canvasBytes());
+    const PictureBytes resized = f.canvasBytes();
     EXPECT_EQ(f.state.undoWidth, 800);
     EXPECT_EQ(f.state.undoHeight, 600);
     EXPECT_EQ(f.state.redoWidth, 640);
@@ -128,6 +128,7 @@ TEST(ResizeDialog, OkStretchesThePictureAsOneUndoableOperation) {
     EXPECT_EQ(f.canvas().pos(), QPoint(-127, -130));
     f.window->onEditorToolbarButton(EditorToolbar::kRedoButton);
     EXPECT_EQ(f.canvas().size(), QSize(640, 481));
+    EXPECT_EQ(f.canvasBytes(), resized);
 }
 
 TEST(ResizeDialog, CancelAndRefusedSizesChangeNothing) {

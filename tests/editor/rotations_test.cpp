@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "reference_steps.h"
 #include "support/picture_fixtures.h"
 
@@ -83,6 +85,35 @@ TEST(Rotations, ColumnResultsAndRowsWithoutPadding) {
             EXPECT_EQ(Int32At(result, 2), std::int32_t(result.size()));
             EXPECT_EQ(PaddingBytes(result), std::vector<std::uint8_t>(c.paddingPerRow * std::size_t(c.width), 0));
         }
+    }
+}
+
+TEST(Rotations, TurnsIntoTopDownRowsMatchThePureTurns) {
+    // The editor turns into its canvas's own pixels: rows kept top-down, walked bottom-up.
+    for (const QSize size : {QSize(5, 3), QSize(4, 4), QSize(7, 6), QSize(1, 5)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        const PictureBytes source = RandomPicture(size.width(), size.height(), 31);
+        struct QuarterTurn {
+            bool (*into)(ByteView, std::uint8_t*, const PictureLayout&);
+            PictureBytes (*pure)(ByteView);
+        };
+        for (const QuarterTurn turn : {QuarterTurn{RotateClockwiseInto, RotatedClockwise},
+                                       QuarterTurn{RotateCounterClockwiseInto, RotatedCounterClockwise}}) {
+            QImage turned(size.height(), size.width(), QImage::Format_BGR888);
+            std::uint8_t* pixels = nullptr;
+            ASSERT_TRUE(turn.into(source, pixels, StoredRowsOf(turned, pixels)));
+            EXPECT_EQ(ImageToPictureBytes(turned), turn.pure(source));
+            // Rows of any other size are left alone.
+            QImage wrong(size.width() + 1, size.height(), QImage::Format_BGR888);
+            wrong.fill(Qt::black);
+            const QImage before = wrong;
+            EXPECT_FALSE(turn.into(source, pixels, StoredRowsOf(wrong, pixels)));
+            EXPECT_EQ(wrong, before);
+        }
+        QImage half = PictureBytesToImage(source);
+        std::uint8_t* pixels = nullptr;
+        Rotate180InPlace(pixels, StoredRowsOf(half, pixels));
+        EXPECT_EQ(ImageToPictureBytes(half), Rotated180(source));
     }
 }
 

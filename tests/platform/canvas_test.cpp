@@ -353,6 +353,39 @@ TEST(Canvas, BackgroundOfTheCanvasSizeStaysApartFromTheDrawing) {
     EXPECT_EQ(canvas.image(), background);
 }
 
+TEST(Canvas, ChangedPicturesBecomeTheBackgroundInPlace) {
+    const auto invert = [](QImage& image) {
+        for (int y = 0; y < image.height(); ++y) {
+            std::uint8_t* row = image.scanLine(y);
+            for (int i = 0; i < 3 * image.width(); ++i) row[i] = std::uint8_t(255 - row[i]);
+        }
+    };
+    QImage inverted = PatternImage(4, 3);
+    invert(inverted);
+    Canvas canvas;
+    SizeCanvas(canvas, 4, 3);
+    canvas.setBackgroundImage(PatternImage(4, 3));
+    const uchar* pixels = canvas.image().constBits();
+    canvas.changePicture(invert);
+    EXPECT_EQ(canvas.image(), inverted);
+    EXPECT_EQ(canvas.image().constBits(), pixels);  // changed where it was, not copied
+    // The change is the background now: drawn over and cleared, it shows again.
+    canvas.drawPicture(PictureOf(Filled(2, 2, qRgb(1, 2, 3))), 1, 1);
+    ClearCanvas(canvas);
+    EXPECT_EQ(canvas.image(), inverted);
+    // A copy held outside the canvas is never changed with it.
+    const QImage held = canvas.image();
+    canvas.changePicture(invert);
+    EXPECT_EQ(held, inverted);
+    EXPECT_EQ(canvas.image(), PatternImage(4, 3));
+    // Released, the canvas is white at its size, and at any new one.
+    canvas.releasePicture();
+    EXPECT_EQ(canvas.image(), Filled(4, 3, qRgb(255, 255, 255)));
+    canvas.releasePicture();
+    SizeCanvas(canvas, 2, 5);
+    EXPECT_EQ(canvas.image(), Filled(2, 5, qRgb(255, 255, 255)));
+}
+
 TEST(Canvas, PaintingShowsWhatTheCanvasHolds) {
     // The window system is painted from a separate 32-bit copy, refreshed for changed parts only:
     // after every kind of change the painted widget must equal the canvas's picture.
