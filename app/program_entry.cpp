@@ -29,6 +29,7 @@ void ProgramEntry() {
     bool ending = false;
     OnTerminationSignal([&mainWindow, &ending](int) {
         if (std::exchange(ending, true)) return;  // already finishing
+        mainWindow.recordingControl()->askNothingMore();
         mainWindow.ExitProgram();
     });
     OnDisplayLost([&mainWindow] {

@@ -195,12 +195,20 @@ void RecordingControl::onRecorderFinished(int generation, const RecordingResult&
     if (!result.ok) {
         // The recording could not go on: take the window out of the recording state first.
         StopRecording();
-        if (window_->isMinimized()) window_->showNormal();
-        ShowMessage(result.error, kMessageError, QStringLiteral("错误"));
+        if (window_->isMinimized() && !askNothing_) window_->showNormal();
+        tell(result.error, kMessageError, QStringLiteral("错误"));
     } else if (!result.notice.isEmpty()) {
-        ShowMessage(result.notice, kMessageInformation);
+        tell(result.notice, kMessageInformation, QString());
     }
     emit recordingFinished(result.ok);
+}
+
+void RecordingControl::tell(const QString& text, int flags, const QString& title) {
+    if (askNothing_) {
+        qWarning("%s", qUtf8Printable(text));
+    } else {
+        ShowMessage(text, flags, title);
+    }
 }
 
 void RecordingControl::processingStarted() {

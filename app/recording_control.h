@@ -54,6 +54,10 @@ public:
     void finishBeforeExit();
     // The same when the display is gone: nothing is shown, the thread is waited for as it is.
     void finishWithoutDisplay();
+    // From now on the program is ending with nobody to answer (a termination signal): what
+    // a recording's end has to say goes to the error output instead of a box that would hold
+    // the end up.
+    void askNothingMore() { askNothing_ = true; }
 
     // The recorder thread is running (recording, or finishing the file).
     bool recorderRunning() const { return thread_.joinable(); }
@@ -72,6 +76,8 @@ private:
     void RequestRecorderStop();
     void waitForRecorder();
     void onRecorderFinished(int generation, const RecordingResult& result);
+    // A box, or the error output once nobody is asked anything any more.
+    void tell(const QString& text, int flags, const QString& title);
 
     // Called on the recorder thread; they post to this object and return at once.
     void processingStarted() override;
@@ -86,5 +92,6 @@ private:
     // Set once the window system has minimised the window after a recording began: only an
     // activation after that is the user's stop, not one left over from the file dialog.
     bool stopOnActivation_ = false;
+    bool askNothing_ = false;
     std::unique_ptr<ProcessingWindow> processingWindow_;
 };

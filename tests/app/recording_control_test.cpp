@@ -267,6 +267,21 @@ TEST_F(RecordingControlTest, AFileThatCannotBeWrittenIsReportedAndTheRecordingEn
     EXPECT_EQ(sound.packs, 0) << "no file to pack the sound into";
 }
 
+// The end of the program by a termination signal: nobody is there to answer a box, so the
+// recording's error goes to the error output and the end is not held up.
+TEST_F(RecordingControlTest, AnEndWithNobodyToAnswerAsksNothing) {
+    QSignalSpy finished(control.get(), &RecordingControl::recordingFinished);
+    MessageBoxAnswerer answerer(QMessageBox::Ok);
+    startInto(dir.file("missing/rec.exe"));
+    control->askNothingMore();
+    control->finishBeforeExit();
+    EXPECT_FALSE(control->recorderRunning());
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(answerer.seen.empty()) << answerer.seen.front().text.toStdString();
+    EXPECT_EQ(Globals().isRecording, 0);
+}
+
 TEST(ProcessingWindowTest, Layout) {
     ProcessingWindow window;
     EXPECT_EQ(window.size(), QSize(209, 68));
