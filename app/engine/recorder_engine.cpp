@@ -35,10 +35,11 @@ constexpr std::size_t kRunSlack = 16;
 
 // Passes that follow the screen's change reports. A turn waits for reports at most kTurn, so the
 // pointer is read that often; kIdleTurn where a pointer move ends the wait by itself (it still
-// bounds the delay for moves no device makes, such as a program warping the pointer). Reports that come in a burst are read together once the burst is
-// over: no report for kQuiet, or kSliceQuiet while a picture is being painted in equal slices one
-// below the other (a video player painting a frame), so that such a picture is recorded whole;
-// but never later than kLongestBurst after the burst began.
+// bounds the delay for moves no device makes, such as a program warping the pointer). Reports
+// that come in a burst are read together once the burst is over: no report for kQuiet, or
+// kSliceQuiet while a picture is being painted in equal slices one below the other (a video
+// player painting a frame), so that such a picture is recorded whole; but never later than
+// kLongestBurst after the burst began.
 constexpr auto kTurn = std::chrono::microseconds(2000);
 constexpr auto kIdleTurn = std::chrono::milliseconds(20);
 constexpr auto kQuiet = std::chrono::microseconds(1000);
