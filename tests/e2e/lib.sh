@@ -18,6 +18,8 @@ e2e_cleanup() {
   for pid in "${E2E_PIDS[@]:-}"; do
     [ -n "$pid" ] && wait "$pid" 2>/dev/null || true
   done
+  # A file system the test mounted (E2E_MOUNT) goes before its folder is removed.
+  [ -z "${E2E_MOUNT:-}" ] || umount "$E2E_MOUNT" 2>/dev/null || umount -l "$E2E_MOUNT" 2>/dev/null || true
 }
 
 # install_app: copies the recorder alone into $WORK/app and prints its path.
