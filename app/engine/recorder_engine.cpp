@@ -124,6 +124,8 @@ struct RecorderEngine::Recording {
 
     std::function<std::int32_t()> clock;
     std::int32_t startMs = 0;
+    // Milliseconds since the recording's start, the time a frame made now gets.
+    std::int32_t elapsedMs() const { return std::int32_t(std::uint32_t(clock()) - std::uint32_t(startMs)); }
     std::int16_t pointerX = 0;
     std::int16_t pointerY = 0;
     std::int16_t lastPointerX = 0;
@@ -265,11 +267,7 @@ void RecorderEngine::comparePass(int width, int height, const std::uint8_t* rows
 
 void RecorderEngine::onePass(Recording& rec) {
     auto mark = Clock::now();
-    int x = 0;
-    int y = 0;
-    screen_.pointer(x, y);
-    rec.pointerX = std::int16_t(x);
-    rec.pointerY = std::int16_t(y);
+    readPointer(rec);
     const bool screenRead = takeSnapshot(rec.width, rec.height);
     if (screenRead) {
         rec.snapshotTaken = true;
@@ -370,11 +368,7 @@ void RecorderEngine::changePass(Recording& rec) {
     }
     times_.waitNs += NsSince(mark);
 
-    int x = 0;
-    int y = 0;
-    screen_.pointer(x, y);
-    rec.pointerX = std::int16_t(x);
-    rec.pointerY = std::int16_t(y);
+    readPointer(rec);
     const bool read = readReported || sweep;
     bool wholeScreen = false;
     if (read) {
@@ -461,16 +455,28 @@ bool RecorderEngine::readMarkedRows(Recording& rec) {
 void RecorderEngine::endFrame(Recording& rec) {
     const auto runCount = std::int16_t(spans_.size());
     if (runCount > 0 || rec.pointerX != rec.lastPointerX || rec.pointerY != rec.lastPointerY) {
-        rec.lastFrameMs = std::int32_t(std::uint32_t(rec.clock()) - std::uint32_t(rec.startMs));
-        StoreFrameHeader(rec.buffer + rec.frameStart,
-                         {rec.pointerX, rec.pointerY, rec.lastFrameMs, runCount});
-        rec.frameStart = rec.writePos;
-        rec.writePos = rec.frameStart + kFrameHeaderSize;
-        rec.lastPointerX = rec.pointerX;
-        rec.lastPointerY = rec.pointerY;
-        ++rec.frames;
+        completeFrame(rec, rec.elapsedMs(), runCount);
     }
     if (rec.frameStart >= rec.pieceTarget) handOver(rec, false);
+}
+
+// Writes the header of the frame being built (its runs are staged after it) and begins the next.
+void RecorderEngine::completeFrame(Recording& rec, std::int32_t timeMs, std::int16_t runCount) {
+    rec.lastFrameMs = timeMs;
+    StoreFrameHeader(rec.buffer + rec.frameStart, {rec.pointerX, rec.pointerY, rec.lastFrameMs, runCount});
+    rec.frameStart = rec.writePos;
+    rec.writePos = rec.frameStart + kFrameHeaderSize;
+    rec.lastPointerX = rec.pointerX;
+    rec.lastPointerY = rec.pointerY;
+    ++rec.frames;
+}
+
+void RecorderEngine::readPointer(Recording& rec) {
+    int x = 0;
+    int y = 0;
+    screen_.pointer(x, y);
+    rec.pointerX = std::int16_t(x);
+    rec.pointerY = std::int16_t(y);
 }
 
 void RecorderEngine::stageRuns(Recording& rec) {
@@ -526,20 +532,10 @@ void RecorderEngine::handOver(Recording& rec, bool endsBlock) {
 // The frame that marks the moment of the stop: the player shows the recording until then, so
 // the sound recorded after the last change of the screen is heard too.
 void RecorderEngine::stageStopFrame(Recording& rec) {
-    const std::int32_t nowMs = std::int32_t(std::uint32_t(rec.clock()) - std::uint32_t(rec.startMs));
+    const std::int32_t nowMs = rec.elapsedMs();
     if (rec.frames > 0 && nowMs == rec.lastFrameMs) return;  // the last frame marks it already
-    int x = 0;
-    int y = 0;
-    screen_.pointer(x, y);
-    rec.pointerX = std::int16_t(x);
-    rec.pointerY = std::int16_t(y);
-    rec.lastFrameMs = nowMs;
-    StoreFrameHeader(rec.buffer + rec.frameStart, {rec.pointerX, rec.pointerY, rec.lastFrameMs, 0});
-    rec.frameStart = rec.writePos;
-    rec.writePos = rec.frameStart + kFrameHeaderSize;
-    rec.lastPointerX = rec.pointerX;
-    rec.lastPointerY = rec.pointerY;
-    ++rec.frames;
+    readPointer(rec);
+    completeFrame(rec, nowMs, 0);
 }
 
 RecordingResult RecorderEngine::finish(Recording& rec, RecordingResult result) {

@@ -110,6 +110,8 @@ private:
     void changePass(Recording& rec);
     bool readMarkedRows(Recording& rec);
     void endFrame(Recording& rec);
+    void completeFrame(Recording& rec, std::int32_t timeMs, std::int16_t runCount);
+    void readPointer(Recording& rec);
     RecordingResult finish(Recording& rec, RecordingResult result);
 
     ScreenSource& screen_;
