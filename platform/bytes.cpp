@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 std::vector<ByteView> SplitBytes(ByteView block, ByteView separator) {
     std::vector<ByteView> pieces;
@@ -39,4 +41,35 @@ std::size_t FindLastBytes(ByteView haystack, ByteView needle) {
         last = at;
     }
     return last;
+}
+
+namespace {
+
+// Large pages are 2 MB: a buffer must span several for the advice to matter.
+constexpr std::size_t kLargePagesFrom = 4u << 20;
+
+}  // namespace
+
+void PreferLargePages(std::span<std::uint8_t> bytes) {
+#ifdef MADV_HUGEPAGE
+    if (bytes.size() < kLargePagesFrom) return;
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(bytes.data()) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(bytes.data()) + bytes.size()) / page * page;
+    // Only advice: where large pages are off or refused, ordinary pages serve as before.
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)bytes;
+#endif
+}
+
+void ResizeBytes(ByteBlock& block, std::size_t size) {
+    if (size > block.capacity() && size >= kLargePagesFrom) {
+        ByteBlock fresh;
+        fresh.reserve(size);  // not yet written: no page is in yet
+        PreferLargePages({fresh.data(), fresh.capacity()});
+        fresh.assign(block.begin(), block.end());
+        block.swap(fresh);
+    }
+    block.resize(size);
 }

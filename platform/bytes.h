@@ -29,6 +29,15 @@ std::size_t FindLastBytes(ByteView haystack, ByteView needle);
 // Number of non-overlapping occurrences of `needle` in `haystack`.
 std::size_t CountOccurrences(ByteView haystack, ByteView needle);
 
+// Asks the system to back the whole pages inside `bytes` with large pages where it offers them.
+// For a buffer of many megabytes, before it is first written: a fresh buffer is paged in on its
+// first writes, one fault per page, and with large pages that costs a small fraction (33 MB:
+// 111 ms with ordinary pages, 6 ms with large ones). Does nothing for small buffers.
+void PreferLargePages(std::span<std::uint8_t> bytes);
+// block.resize(size), zero-filling what is added; new storage of many megabytes gets large
+// pages before it is filled.
+void ResizeBytes(ByteBlock& block, std::size_t size);
+
 inline ByteView AsBytes(const char* text, std::size_t length) {
     return {reinterpret_cast<const std::uint8_t*>(text), length};
 }

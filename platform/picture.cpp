@@ -181,7 +181,8 @@ void WritePictureHeader(std::uint8_t* out, int width, int height) {
 PictureBytes MakePictureBytes(int width, int height) {
     if (width < 0) width = 0;
     if (height < 0) height = 0;
-    PictureBytes bytes(kPictureHeaderSize + std::size_t(PictureStride(width)) * std::size_t(height), 0);
+    PictureBytes bytes;
+    ResizeBytes(bytes, kPictureHeaderSize + std::size_t(PictureStride(width)) * std::size_t(height));
     WritePictureHeader(bytes.data(), width, height);
     return bytes;
 }

@@ -31,11 +31,11 @@ int MouseY();
 // (and 0, 0) when no display can be reached.
 bool PointerPosition(int& x, int& y);
 
-// Reads rows top .. bottom - 1 of the screen (counted from the top) into the same rows of `out`,
-// which must be PictureBytes of exactly the screen's current size; the other rows stay as they
-// are. False when the screen cannot be read this way or has another size (then nothing useful
-// was written): take a whole snapshot instead.
-bool ScreenRowsInto(PictureBytes& out, int top, int bottom);
+// Reads columns left .. right - 1 of rows top .. bottom - 1 of the screen (counted from the top)
+// into the same place of `out`, which must be PictureBytes of exactly the screen's current size;
+// the rest stays as it is. False when the screen cannot be read this way or has another size
+// (then nothing useful was written): take a whole snapshot instead.
+bool ScreenAreaInto(PictureBytes& out, int left, int top, int right, int bottom);
 
 // A change of the screen as the X server reported it: the rectangle of columns left .. right - 1
 // and rows top .. bottom - 1 (counted from the top) was drawn on at `timeMs` (UptimeMs clock).
@@ -77,3 +77,7 @@ private:
 // apart) into the bottom-up, zero-padded 24-bit rows of PictureBytes of that size.
 void ConvertBgrxToPictureRows(const std::uint8_t* source, std::size_t sourceStride, int width, int height,
                               std::uint8_t* pictureRows);
+// The same for `width` pixels of each row into 24-bit rows `pictureStride` bytes apart, bottom
+// up: `lastRow` is where the last source row goes. Nothing beyond the pixels is written.
+void ConvertBgrxRows(const std::uint8_t* source, std::size_t sourceStride, int width, int height,
+                     std::uint8_t* lastRow, std::size_t pictureStride);

@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <algorithm>
@@ -184,23 +185,27 @@ public:
         return plainImage_;
     }
 
-    // Rows top .. bottom - 1 of the root window into the same rows of the shared image, which
-    // must have the size `size` (the size the caller's picture has). False when the screen has
-    // another size now or cannot be read through shared memory.
-    const XImage* grabRows(QSize size, int top, int bottom) {
-        if (display() == nullptr || !shmAvailable_ || size != grabSize()) return nullptr;
-        if (top < 0 || bottom > size.height() || top >= bottom) return nullptr;
-        if (!ensureShmImage(size)) return nullptr;
-        // A view of the band inside the segment: XShmGetImage writes at the view's offset from
-        // the segment's start, with the view's height.
-        XImage band = *shmImage_;
-        band.height = bottom - top;
-        band.data = shmImage_->data + std::size_t(top) * std::size_t(shmImage_->bytes_per_line);
-        if (XShmGetImage(display_, root(), &band, 0, top, AllPlanes) == 0) {
+    // `area` of the root window, read into the shared segment as an image of the area's size:
+    // `view` describes it. The screen must have the size `size` (the size the caller's picture
+    // has). False when the screen has another size now or cannot be read through shared memory.
+    bool grabArea(QSize size, const QRect& area, XImage& view) {
+        if (display() == nullptr || !shmAvailable_ || size != grabSize()) return false;
+        if (area.isEmpty() || !QRect(QPoint(0, 0), size).contains(area)) return false;
+        if (!ensureShmImage(size)) return false;
+        // XShmGetImage writes the area at the view's offset from the segment's start, its rows
+        // as long as the server pads them for the view's width. From the area's own top row on,
+        // the segment has room for it whatever its width.
+        view = *shmImage_;
+        view.width = area.width();
+        view.height = area.height();
+        view.bytes_per_line = (view.width * view.bits_per_pixel + view.bitmap_pad - 1) / view.bitmap_pad *
+                              (view.bitmap_pad / 8);
+        view.data = shmImage_->data + std::size_t(area.top()) * std::size_t(shmImage_->bytes_per_line);
+        if (XShmGetImage(display_, root(), &view, area.left(), area.top(), AllPlanes) == 0) {
             knownSize_ = QSize();  // perhaps the screen got smaller: ask again next time
-            return nullptr;
+            return false;
         }
-        return shmImage_;
+        return true;
     }
 
     bool pointer(int& x, int& y) {
@@ -253,6 +258,11 @@ private:
             return false;
         }
         image->data = segment_.shmaddr;
+#ifdef MADV_POPULATE_WRITE
+        // The segment's pages made at once: faulting them in one by one, on the first read of
+        // the screen, cost both this process and the X server many times more.
+        madvise(segment_.shmaddr, bytes, MADV_POPULATE_WRITE);
+#endif
         segment_.readOnly = False;
         bool attached = false;
         {
@@ -343,19 +353,26 @@ __attribute__((target_clones("avx2", "default"), optimize("O3")))
 #elif defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("O3")))
 #endif
-void ConvertBgrxToPictureRows(const std::uint8_t* source, std::size_t sourceStride, int width, int height,
-                              std::uint8_t* pictureRows) {
-    const std::size_t stride = std::size_t(PictureStride(width));
-    const std::size_t padding = stride - std::size_t(width) * 3;
+void ConvertBgrxRows(const std::uint8_t* source, std::size_t sourceStride, int width, int height,
+                     std::uint8_t* lastRow, std::size_t pictureStride) {
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* __restrict from = source + std::size_t(y) * sourceStride;
-        std::uint8_t* __restrict to = pictureRows + std::size_t(height - 1 - y) * stride;
+        std::uint8_t* __restrict to = lastRow + std::size_t(height - 1 - y) * pictureStride;
         for (int x = 0; x < width; ++x) {
             to[3 * x] = from[4 * x];
             to[3 * x + 1] = from[4 * x + 1];
             to[3 * x + 2] = from[4 * x + 2];
         }
-        for (std::size_t i = 0; i < padding; ++i) to[std::size_t(width) * 3 + i] = 0;
+    }
+}
+
+void ConvertBgrxToPictureRows(const std::uint8_t* source, std::size_t sourceStride, int width, int height,
+                              std::uint8_t* pictureRows) {
+    const std::size_t stride = std::size_t(PictureStride(width));
+    const std::size_t pixels = std::size_t(width) * 3;
+    ConvertBgrxRows(source, sourceStride, width, height, pictureRows, stride);
+    for (int y = 0; y < height && stride > pixels; ++y) {
+        std::memset(pictureRows + std::size_t(y) * stride + pixels, 0, stride - pixels);
     }
 }
 
@@ -367,7 +384,7 @@ bool ScreenSnapshotInto(PictureBytes& out) {
     XImage& image = const_cast<XImage&>(*grabbed);
     const int width = image.width;
     const int height = image.height;
-    out.resize(kPictureHeaderSize + std::size_t(PictureStride(width)) * std::size_t(height));
+    ResizeBytes(out, kPictureHeaderSize + std::size_t(PictureStride(width)) * std::size_t(height));
     WritePictureHeader(out.data(), width, height);
     std::uint8_t* rows = out.data() + kPictureHeaderSize;
     if (IsBgrx(image)) {
@@ -448,23 +465,23 @@ int MouseY() {
     return y;
 }
 
-bool ScreenRowsInto(PictureBytes& out, int top, int bottom) {
+bool ScreenAreaInto(PictureBytes& out, int left, int top, int right, int bottom) {
     if (!IsPictureBytes(out)) return false;
     const int width = PictureBytesWidth(out);
     const int height = PictureBytesHeight(out);
     if (out.size() != kPictureHeaderSize + std::size_t(PictureStride(width)) * std::size_t(height)) return false;
-    const XImage* grabbed = Connection().grabRows(QSize(width, height), top, bottom);
-    if (grabbed == nullptr) return false;
-    XImage& image = const_cast<XImage&>(*grabbed);
+    const QRect area(left, top, right - left, bottom - top);
+    XImage view{};
+    if (!Connection().grabArea(QSize(width, height), area, view)) return false;
     const std::size_t stride = std::size_t(PictureStride(width));
     // Rows are stored bottom-up: screen row `bottom - 1` is picture row height - bottom.
-    std::uint8_t* rows = out.data() + kPictureHeaderSize + std::size_t(height - bottom) * stride;
-    if (IsBgrx(image)) {
-        ConvertBgrxToPictureRows(reinterpret_cast<const std::uint8_t*>(image.data) +
-                                     std::size_t(top) * std::size_t(image.bytes_per_line),
-                                 std::size_t(image.bytes_per_line), width, bottom - top, rows);
+    std::uint8_t* lastRow = out.data() + kPictureHeaderSize + std::size_t(height - bottom) * stride +
+                            3 * std::size_t(left);
+    if (IsBgrx(view)) {
+        ConvertBgrxRows(reinterpret_cast<const std::uint8_t*>(view.data), std::size_t(view.bytes_per_line),
+                        area.width(), area.height(), lastRow, stride);
     } else {
-        ConvertAnyRows(image, QRect(0, top, width, bottom - top), rows, stride, true);
+        ConvertAnyRows(view, QRect(0, 0, area.width(), area.height()), lastRow, stride, true);
     }
     return true;
 }

@@ -36,6 +36,7 @@ std::uint8_t* BlockFlusher::takeBuffer() {
         // Not zero-filled: a fresh buffer's pages stay untouched until frames are staged in them.
         std::unique_ptr<std::uint8_t[]> made(new (std::nothrow) std::uint8_t[capacity_]);
         if (made) {
+            PreferLargePages({made.get(), capacity_});
             buffers_.push_back(std::move(made));
             return buffers_.back().get();
         }

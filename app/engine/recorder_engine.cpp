@@ -46,9 +46,10 @@ constexpr auto kQuiet = std::chrono::microseconds(1000);
 constexpr auto kSliceQuiet = std::chrono::milliseconds(15);
 constexpr auto kLongestBurst = std::chrono::milliseconds(50);
 // Reports can miss changes (windows drawn by a GPU): the whole screen is compared too, a slice
-// of rows at a time, once every kSweepPeriod.
-constexpr auto kSweepPeriod = std::chrono::milliseconds(1000);
-constexpr int kSweepSlices = 16;
+// of rows every kSweepStep. A slice holds kSweepPixels, so that the safety net costs the same on
+// every screen: 1920x1080 is swept whole once a second, 3840x2160 once in four.
+constexpr auto kSweepStep = std::chrono::microseconds(62500);
+constexpr int kSweepPixels = 1920 * 1080 / 16;
 // Marks of screen rows to read in a change pass.
 constexpr std::uint8_t kReported = 1;
 constexpr std::uint8_t kSwept = 2;
@@ -107,6 +108,7 @@ struct RecorderEngine::Recording {
     // Change-driven passes.
     bool watching = false;
     std::vector<std::uint8_t> marks;  // per screen row, counted from the top
+    std::vector<ColumnRange> columns;  // of each marked row, the columns to read
     // Rows the safety net found changed without a report; a report that comes a moment later
     // explains them (the read came between the drawing and its report).
     std::vector<std::uint8_t> unexplained;
@@ -207,12 +209,13 @@ RecordingResult RecorderEngine::recorderThreadMain(const RecorderSettings& setti
     if (rec.watching) {
         // The first pass reads every row: the recording starts from a black screen.
         rec.marks.assign(std::size_t(rec.height), kReported);
+        rec.columns.assign(std::size_t(rec.height), {0, rec.width});
         rec.unexplained.assign(std::size_t(rec.height), 0);
         rec.reportedRows = rec.height;
         rec.burst = true;
         rec.burstStart = rec.lastReport = Clock::now();
         rec.firstReportMs = UptimeMs();
-        rec.nextSweep = rec.burstStart + kSweepPeriod / kSweepSlices;
+        rec.nextSweep = rec.burstStart + kSweepStep;
     }
     rec.startMs = settings.startMs ? *settings.startMs : rec.clock();
 
@@ -247,8 +250,10 @@ bool RecorderEngine::takeSnapshot(int width, int height) {
     return true;
 }
 
-// Compares every row, or only the screen rows marked in `rowsToCompare` (counted from the top).
-void RecorderEngine::comparePass(int width, int height, const std::uint8_t* rowsToCompare) {
+// Compares every row, or only the screen rows marked in `rowsToCompare` (counted from the top),
+// each in its `columns` where they are given.
+void RecorderEngine::comparePass(int width, int height, const std::uint8_t* rowsToCompare,
+                                 const ColumnRange* columns) {
     spans_.clear();
     const std::size_t stride = std::size_t(PictureStride(width));
     const std::size_t rowBytes = 3 * std::size_t(width);  // the padding is never compared
@@ -256,11 +261,17 @@ void RecorderEngine::comparePass(int width, int height, const std::uint8_t* rows
     const std::uint8_t* prev = previousScreen_.data() + kPictureHeaderSize;
     for (int row = 0; row < height; ++row) {  // bottom row first
         if (rowsToCompare != nullptr && rowsToCompare[height - 1 - row] == 0) continue;
+        std::size_t from = 0;
+        std::size_t to = rowBytes;
+        if (columns != nullptr) {
+            from = 3 * std::size_t(columns[height - 1 - row].left);
+            to = 3 * std::size_t(columns[height - 1 - row].right);
+        }
         const std::uint8_t* a = cur + std::size_t(row) * stride;
         const std::uint8_t* b = prev + std::size_t(row) * stride;
-        const std::ptrdiff_t first = FirstDifference(a, b, rowBytes);
-        if (first < 0) continue;
-        const std::ptrdiff_t last = LastDifference(a + first, b + first, rowBytes - first) + first;
+        const std::ptrdiff_t first = FirstDifference(a + from, b + from, to - from) + std::ptrdiff_t(from);
+        if (first < std::ptrdiff_t(from)) continue;
+        const std::ptrdiff_t last = LastDifference(a + first, b + first, to - std::size_t(first)) + first;
         spans_.push_back({row, std::int32_t(first), std::int32_t(last)});
     }
 }
@@ -277,7 +288,7 @@ void RecorderEngine::onePass(Recording& rec) {
     times_.snapshotNs += NsSince(mark);
 
     if (screenRead) {
-        comparePass(rec.width, rec.height, nullptr);
+        comparePass(rec.width, rec.height, nullptr, nullptr);
     } else {
         spans_.clear();
     }
@@ -296,15 +307,21 @@ namespace {
 
 // Notes one report in the recording's marks. True when it shows that the picture waiting to be
 // read is complete: a picture painted in slices is being painted again from the top.
-bool NoteReport(std::vector<std::uint8_t>& marks, std::vector<std::uint8_t>& unexplained, int& reportedRows,
-                bool& slices, ScreenChange& last, const ScreenChange& change) {
+bool NoteReport(std::vector<std::uint8_t>& marks, std::vector<ColumnRange>& columns,
+                std::vector<std::uint8_t>& unexplained, int& reportedRows, int width, bool& slices,
+                ScreenChange& last, const ScreenChange& change) {
     const int height = int(marks.size());
     const int top = std::clamp(change.top, 0, height);
     const int bottom = std::clamp(change.bottom, 0, height);
-    if (top >= bottom || change.left >= change.right) return false;
+    const int left = std::clamp(change.left, 0, width);
+    const int right = std::clamp(change.right, 0, width);
+    if (top >= bottom || left >= right) return false;
     std::fill(unexplained.begin() + top, unexplained.begin() + bottom, std::uint8_t(0));
     bool paintedAgain = false;
     for (int row = top; row < bottom; ++row) {
+        ColumnRange& read = columns[std::size_t(row)];
+        if (marks[std::size_t(row)] == 0) read = {left, right};
+        read = {std::min(read.left, left), std::max(read.right, right)};
         if ((marks[std::size_t(row)] & kReported) != 0) {
             paintedAgain = true;
         } else {
@@ -347,7 +364,9 @@ void RecorderEngine::changePass(Recording& rec) {
             rec.burstStart = now;
             rec.firstReportMs = change.timeMs;
         }
-        complete = NoteReport(rec.marks, rec.unexplained, rec.reportedRows, rec.slices, rec.last, change) || complete;
+        complete = NoteReport(rec.marks, rec.columns, rec.unexplained, rec.reportedRows, rec.width, rec.slices,
+                              rec.last, change) ||
+                   complete;
         rec.lastReport = now;
     }
     if (rec.burst && rec.reportedRows == 0) rec.burst = false;  // only reports outside the screen
@@ -356,26 +375,30 @@ void RecorderEngine::changePass(Recording& rec) {
     // The safety net waits while a burst is being painted, so as not to read half of it.
     const bool sweep = now >= rec.nextSweep && (!rec.burst || readReported);
     if (sweep) {
-        const int rows = (rec.height + kSweepSlices - 1) / kSweepSlices;
+        const int rows = std::max(1, kSweepPixels / rec.width);
         for (int row = rec.sweepRow; row < std::min(rec.height, rec.sweepRow + rows); ++row) {
             rec.marks[std::size_t(row)] |= kSwept;
+            rec.columns[std::size_t(row)] = {0, rec.width};
             // Found changed a whole sweep ago and never reported since: a change reports missed.
             times_.sweepFinds += rec.unexplained[std::size_t(row)];
             rec.unexplained[std::size_t(row)] = 0;
         }
         rec.sweepRow = rec.sweepRow + rows >= rec.height ? 0 : rec.sweepRow + rows;
-        rec.nextSweep = now + kSweepPeriod / kSweepSlices;
+        rec.nextSweep = now + kSweepStep;
     }
     times_.waitNs += NsSince(mark);
 
     readPointer(rec);
     const bool read = readReported || sweep;
     bool wholeScreen = false;
+    bool everyRow = false;  // currentScreen holds the whole screen as read now
     if (read) {
-        wholeScreen = !readMarkedRows(rec);
+        const int rowsRead = readMarkedRows(rec);
+        wholeScreen = rowsRead < 0;
+        everyRow = wholeScreen || rowsRead == rec.height;
         if (wholeScreen && !takeSnapshot(rec.width, rec.height)) {
             // Nothing could be read. Waiting for the same rows again would only spin; the safety
-            // net compares them within kSweepPeriod.
+            // net compares them within a sweep.
             std::fill(rec.marks.begin(), rec.marks.end(), std::uint8_t(0));
             rec.reportedRows = 0;
             rec.burst = false;
@@ -391,7 +414,8 @@ void RecorderEngine::changePass(Recording& rec) {
     times_.snapshotNs += NsSince(mark);
 
     if (read) {
-        comparePass(rec.width, rec.height, wholeScreen ? nullptr : rec.marks.data());
+        comparePass(rec.width, rec.height, wholeScreen ? nullptr : rec.marks.data(),
+                    wholeScreen ? nullptr : rec.columns.data());
         if (!wholeScreen) {
             for (const RowSpan& span : spans_) {
                 const std::size_t row = std::size_t(rec.height - 1 - span.row);
@@ -412,8 +436,10 @@ void RecorderEngine::changePass(Recording& rec) {
     }
     if (read) {
         // previousScreen := currentScreen in the rows read. Rows that did not change are equal
-        // already, so only the changed spans are copied.
-        if (wholeScreen) {
+        // already, so only the changed spans are copied; where every row was read, exchanging
+        // the two is the copy without its cost. Rows of currentScreen that a pass does not read
+        // are never looked at, so what the exchange leaves in them does not matter.
+        if (everyRow) {
             std::swap(previousScreen_, currentScreen_);
         } else {
             for (const RowSpan& span : spans_) {
@@ -430,9 +456,12 @@ void RecorderEngine::changePass(Recording& rec) {
     ++times_.passes;
 }
 
-// Reads the marked rows into currentScreen, band by band. False when the screen cannot be read
-// this way (another size, no shared memory): then a whole snapshot is needed.
-bool RecorderEngine::readMarkedRows(Recording& rec) {
+// Reads the marked rows into currentScreen, band by band, each band in the columns any of its
+// rows needs (every row of the band is then compared in those). The number of rows read whole,
+// or -1 when the screen cannot be read this way (another size, no shared memory): then a whole
+// snapshot is needed.
+int RecorderEngine::readMarkedRows(Recording& rec) {
+    int wholeRows = 0;
     int row = 0;
     while (row < rec.height) {
         if (rec.marks[std::size_t(row)] == 0) {
@@ -440,14 +469,21 @@ bool RecorderEngine::readMarkedRows(Recording& rec) {
             continue;
         }
         const int top = row;
-        while (row < rec.height && rec.marks[std::size_t(row)] != 0) ++row;
-        if (!screen_.rowsInto(currentScreen_, top, row)) return false;
+        ColumnRange band = rec.columns[std::size_t(row)];
+        for (; row < rec.height && rec.marks[std::size_t(row)] != 0; ++row) {
+            band = {std::min(band.left, rec.columns[std::size_t(row)].left),
+                    std::max(band.right, rec.columns[std::size_t(row)].right)};
+        }
+        if (!screen_.areaInto(currentScreen_, band.left, top, band.right, row)) return -1;
+        std::fill(rec.columns.begin() + top, rec.columns.begin() + row, band);
+        if (band.left == 0 && band.right == rec.width) wholeRows += row - top;
         times_.rowsRead += row - top;
+        times_.pixelsRead += std::int64_t(row - top) * (band.right - band.left);
         for (int r = top; r < row; ++r) {
             if (rec.marks[std::size_t(r)] == kSwept) ++times_.sweepRows;
         }
     }
-    return true;
+    return wholeRows;
 }
 
 // Completes the frame being built when it has runs or the pointer moved; hands the buffer to

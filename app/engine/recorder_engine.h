@@ -66,6 +66,7 @@ struct PassTimes {
     bool changeReports = false;   // the passes followed the screen's change reports
     std::int64_t reads = 0;       // passes that read the screen
     std::int64_t rowsRead = 0;
+    std::int64_t pixelsRead = 0;  // in the rows read: only the columns the reports named
     std::int64_t sweepRows = 0;   // of rowsRead: compared without a report, as a safety net
     std::int64_t sweepFinds = 0;  // rows the safety net found changed that no report named in a sweep's time
     int buffers = 0;              // staging buffers made
@@ -75,6 +76,12 @@ struct PassTimes {
 };
 
 // The first and last differing pixel byte of one row (0-based, within the row's 3 x W bytes).
+// Columns left .. right - 1 of a screen row.
+struct ColumnRange {
+    std::int32_t left;
+    std::int32_t right;
+};
+
 struct RowSpan {
     std::int32_t row;  // 0 = bottom row
     std::int32_t first;
@@ -102,13 +109,13 @@ private:
 
     void releaseBuffers();
     bool takeSnapshot(int width, int height);
-    void comparePass(int width, int height, const std::uint8_t* rowsToCompare);
+    void comparePass(int width, int height, const std::uint8_t* rowsToCompare, const ColumnRange* columns);
     void stageRuns(Recording& rec);
     void handOver(Recording& rec, bool endsBlock);
     void onePass(Recording& rec);
     void stageStopFrame(Recording& rec);
     void changePass(Recording& rec);
-    bool readMarkedRows(Recording& rec);
+    int readMarkedRows(Recording& rec);
     void endFrame(Recording& rec);
     void completeFrame(Recording& rec, std::int32_t timeMs, std::int16_t runCount);
     void readPointer(Recording& rec);

@@ -23,4 +23,6 @@ void LiveScreenSource::waitForChanges(int timeoutUs, std::vector<ScreenChange>& 
     if (changes_) changes_->wait(timeoutUs, changes);
 }
 
-bool LiveScreenSource::rowsInto(PictureBytes& out, int top, int bottom) { return ScreenRowsInto(out, top, bottom); }
+bool LiveScreenSource::areaInto(PictureBytes& out, int left, int top, int right, int bottom) {
+    return ScreenAreaInto(out, left, top, right, bottom);
+}

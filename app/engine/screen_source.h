@@ -33,11 +33,14 @@ public:
         (void)timeoutUs;
         (void)changes;
     }
-    // Rows top .. bottom - 1 (counted from the top) into the same rows of `out`, PictureBytes of
-    // the screen's size; the other rows stay. False: read a whole snapshot instead.
-    virtual bool rowsInto(PictureBytes& out, int top, int bottom) {
+    // Columns left .. right - 1 of rows top .. bottom - 1 (counted from the top) into the same
+    // place of `out`, PictureBytes of the screen's size; the rest stays. False: read a whole
+    // snapshot instead.
+    virtual bool areaInto(PictureBytes& out, int left, int top, int right, int bottom) {
         (void)out;
+        (void)left;
         (void)top;
+        (void)right;
         (void)bottom;
         return false;
     }
@@ -55,7 +58,7 @@ public:
     bool watchChanges(bool on) override;
     bool pointerMovesEndWaits() override;
     void waitForChanges(int timeoutUs, std::vector<ScreenChange>& changes) override;
-    bool rowsInto(PictureBytes& out, int top, int bottom) override;
+    bool areaInto(PictureBytes& out, int left, int top, int right, int bottom) override;
 
 private:
     std::unique_ptr<ScreenChanges> changes_;

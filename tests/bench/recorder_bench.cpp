@@ -226,11 +226,11 @@ int main(int argc, char** argv) {
     std::printf("per pass ms: wait %.3f snapshot %.3f compare %.3f copy %.3f (of which handing over %.3f)\n",
                 Ms(t.waitNs, t.passes), Ms(t.snapshotNs, t.passes), Ms(t.compareNs, t.passes),
                 Ms(t.copyNs, t.passes), Ms(t.flushNs, t.passes));
-    std::printf("change reports %s: reads %lld, rows read %lld (%.1f per pass), safety-net rows %lld, "
-                "changed rows only the safety net found %lld\n",
+    std::printf("change reports %s: reads %lld, rows read %lld (%.1f per pass), pixels read %.1f MB, "
+                "safety-net rows %lld, changed rows only the safety net found %lld\n",
                 t.changeReports ? "followed" : "not used", (long long)t.reads, (long long)t.rowsRead,
-                t.passes ? double(t.rowsRead) / double(t.passes) : 0.0, (long long)t.sweepRows,
-                (long long)t.sweepFinds);
+                t.passes ? double(t.rowsRead) / double(t.passes) : 0.0, double(t.pixelsRead) / 1e6,
+                (long long)t.sweepRows, (long long)t.sweepFinds);
     std::int64_t reported = 0;
     for (std::int64_t n : t.reportToFrameMs) reported += n;
     std::int64_t seen = 0;

@@ -85,7 +85,7 @@ TEST(Screen, WithoutADisplayEverythingIsEmpty) {
         int y = 1;
         pointer = PointerPosition(x, y) || x != 0 || y != 0;
         PictureBytes picture = MakePictureBytes(4, 3);
-        rows = ScreenRowsInto(picture, 0, 3);
+        rows = ScreenAreaInto(picture, 0, 0, 4, 3);
         changes = ScreenChanges().available();
         snapshot = ScreenSnapshot();
         PictureBytes reused;
@@ -149,41 +149,54 @@ void PaintRoot(unsigned long pixel, int x, int y, int width, int height) {
     XCloseDisplay(display);
 }
 
-TEST(Screen, RowsReadAloneEqualThoseOfAWholeSnapshot) {
+TEST(Screen, AreasReadAloneEqualThoseOfAWholeSnapshot) {
     if (std::getenv("DISPLAY") == nullptr || ScreenWidth() == 0) GTEST_SKIP() << "no display";
     const int width = ScreenWidth();
     const int height = ScreenHeight();
     PaintRoot(0x336699, 0, 0, width, height);
     PaintRoot(0xCC2211, 10, height / 3, width / 2, 7);
+    PaintRoot(0x11EE44, width - 9, height - 5, 9, 5);
     PictureBytes whole;
     ASSERT_TRUE(ScreenSnapshotInto(whole));
     const std::size_t stride = std::size_t(PictureStride(width));
-    // Bands at the top, in the middle (over the painted stripe) and at the bottom; one row alone.
-    const std::pair<int, int> bands[] = {{0, 3}, {height / 3 - 2, height / 3 + 9}, {height - 4, height}, {17, 18}};
-    for (const auto& [top, bottom] : bands) {
-        SCOPED_TRACE(testing::Message() << top << ".." << bottom);
+    // Whole rows at the top, in the middle (over the painted stripe) and at the bottom, one row
+    // alone; areas narrower than a row: over the stripe's left edge, one pixel, an odd width in
+    // the bottom right corner.
+    const struct {
+        int left, top, right, bottom;
+    } areas[] = {{0, 0, width, 3},           {0, height / 3 - 2, width, height / 3 + 9},
+                 {0, height - 4, width, height}, {0, 17, width, 18},
+                 {5, height / 3 - 1, 40, height / 3 + 8}, {width / 2, 9, width / 2 + 1, 10},
+                 {width - 11, height - 6, width, height}};
+    for (const auto& a : areas) {
+        SCOPED_TRACE(testing::Message() << a.left << "," << a.top << " .. " << a.right << "," << a.bottom);
         PictureBytes picture = MakePictureBytes(width, height);
         std::fill(picture.begin() + 54, picture.end(), std::uint8_t(0xAB));
-        ASSERT_TRUE(ScreenRowsInto(picture, top, bottom));
+        ASSERT_TRUE(ScreenAreaInto(picture, a.left, a.top, a.right, a.bottom));
+        int wrong = 0;
         for (int row = 0; row < height; ++row) {  // counted from the top
             const std::size_t at = 54 + std::size_t(height - 1 - row) * stride;
-            const bool inBand = row >= top && row < bottom;
-            const bool same = std::equal(picture.begin() + std::ptrdiff_t(at), picture.begin() + std::ptrdiff_t(at + 3 * std::size_t(width)),
-                                         whole.begin() + std::ptrdiff_t(at));
-            if (inBand) {
-                EXPECT_TRUE(same) << "row " << row;
-            } else {
-                EXPECT_EQ(picture[at], 0xAB) << "row " << row << " outside the band was written";
+            for (std::size_t i = 0; i < stride; ++i) {
+                const int x = int(i / 3);
+                const bool inside = row >= a.top && row < a.bottom && x >= a.left && x < a.right && i < 3 * std::size_t(width);
+                const std::uint8_t expected = inside ? whole[at + i] : std::uint8_t(0xAB);
+                if (picture[at + i] != expected && ++wrong <= 5) {
+                    ADD_FAILURE() << "row " << row << " byte " << i << (inside ? " inside" : " outside") << " the area";
+                }
             }
         }
+        EXPECT_EQ(wrong, 0);
     }
-    // Refused: a picture of another size, bands outside the screen or empty.
+    // Refused: a picture of another size, areas outside the screen or empty.
     PictureBytes small = MakePictureBytes(width - 1, height);
-    EXPECT_FALSE(ScreenRowsInto(small, 0, 1));
+    EXPECT_FALSE(ScreenAreaInto(small, 0, 0, width - 1, 1));
     PictureBytes picture = MakePictureBytes(width, height);
-    EXPECT_FALSE(ScreenRowsInto(picture, -1, 2));
-    EXPECT_FALSE(ScreenRowsInto(picture, height - 1, height + 1));
-    EXPECT_FALSE(ScreenRowsInto(picture, 5, 5));
+    EXPECT_FALSE(ScreenAreaInto(picture, 0, -1, width, 2));
+    EXPECT_FALSE(ScreenAreaInto(picture, 0, height - 1, width, height + 1));
+    EXPECT_FALSE(ScreenAreaInto(picture, -1, 0, 3, 1));
+    EXPECT_FALSE(ScreenAreaInto(picture, width - 2, 0, width + 1, 1));
+    EXPECT_FALSE(ScreenAreaInto(picture, 0, 5, width, 5));
+    EXPECT_FALSE(ScreenAreaInto(picture, 7, 5, 7, 6));
 }
 
 TEST(Screen, ChangesAreReportedWithTheirRowsAndThePointerIsReadWhole) {

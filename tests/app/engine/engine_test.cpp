@@ -661,7 +661,7 @@ public:
           screen_(Picture(width, height, Black)), rowsRead_(std::size_t(height), 0) {}
 
     std::function<bool(const ReportingScreen&)> until = [](const ReportingScreen&) { return true; };
-    bool rowsReadable = true;  // false: rowsInto fails, as on a screen of another size
+    bool rowsReadable = true;  // false: areaInto fails, as on a screen of another size
 
     bool pointer(int& x, int& y) override {
         x = x_;
@@ -694,15 +694,18 @@ public:
         }
         std::this_thread::sleep_for(std::chrono::microseconds(timeoutUs));
     }
-    bool rowsInto(PictureBytes& out, int top, int bottom) override {
+    bool areaInto(PictureBytes& out, int left, int top, int right, int bottom) override {
         EXPECT_EQ(out.size(), screen_.size());
         EXPECT_LT(top, bottom);
+        EXPECT_LT(left, right);
+        EXPECT_TRUE(left >= 0 && right <= width_ && top >= 0 && bottom <= height_);
         if (!rowsReadable || out.size() != screen_.size()) return false;
         const std::size_t stride = std::size_t(PictureStride(width_));
         for (int row = top; row < bottom; ++row) {
-            const std::size_t at = 54 + std::size_t(height_ - 1 - row) * stride;
-            std::copy_n(screen_.begin() + std::ptrdiff_t(at), stride, out.begin() + std::ptrdiff_t(at));
+            const std::size_t at = 54 + std::size_t(height_ - 1 - row) * stride + 3 * std::size_t(left);
+            std::copy_n(screen_.begin() + std::ptrdiff_t(at), 3 * (right - left), out.begin() + std::ptrdiff_t(at));
             ++rowsRead_[std::size_t(row)];
+            pixelsRead_ += right - left;
         }
         return true;
     }
@@ -710,6 +713,7 @@ public:
     bool scriptDone() const { return next_ >= turns_.size(); }
     const PictureBytes& screen() const { return screen_; }
     const std::vector<int>& rowsRead() const { return rowsRead_; }
+    std::int64_t pixelsRead() const { return pixelsRead_; }
     int snapshots() const { return snapshots_; }
 
 private:
@@ -719,6 +723,7 @@ private:
     std::atomic<int>& stop_;
     PictureBytes screen_;
     std::vector<int> rowsRead_;
+    std::int64_t pixelsRead_ = 0;
     std::size_t next_ = 0;
     int x_ = 0;
     int y_ = 0;
@@ -773,6 +778,12 @@ TEST(RecorderEngineChangeReportsTest, ReadsOnlyTheReportedRowsAndRecordsEveryCha
         beyondReports += screen.rowsRead()[std::size_t(row)] - 1 - reports;
     }
     EXPECT_EQ(beyondReports, out.times.sweepRows);
+    // Reported rows are read in the reported columns only (their band's, when rows of a band
+    // name different ones), not whole.
+    std::int64_t rowsRead = 0;
+    for (int n : screen.rowsRead()) rowsRead += n;
+    EXPECT_EQ(screen.pixelsRead(), out.times.pixelsRead);
+    EXPECT_LT(screen.pixelsRead(), std::int64_t(kW) * rowsRead);
     // Every picture was recorded, in order, each once.
     const std::vector<ByteBlock> recorded = PicturesWithRuns(parsed);
     ASSERT_EQ(recorded.size(), pictures.size());
@@ -817,7 +828,8 @@ TEST(RecorderEngineChangeReportsTest, APicturePaintedInSlicesIsRecordedOnceWhole
 }
 
 TEST(RecorderEngineChangeReportsTest, TheSafetyNetFindsAChangeNoReportNamed) {
-    constexpr int kW = 16;
+    // Wide enough that the safety net compares 16 rows at a time, a sweep in three steps.
+    constexpr int kW = 8100;
     constexpr int kH = 48;
     const PixelFn changed = Box(3, 40, 4, 3, {1, 2, 3});
     // Drawn, but the report names other rows; a row elsewhere changes without any report.
