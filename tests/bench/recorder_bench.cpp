@@ -3,7 +3,7 @@
 // side-by-side screen-recording harness:
 //
 //   recorder_bench --seconds 20 --output out.exe [--inline] [--buffer BYTES] [--piece BYTES]
-//                  [--no-sound] [--no-reports] [--pause-scene PIDFILE]
+//                  [--no-sound] [--no-reports] [--pause-scene PIDFILE] [--keep-pictures DIR]
 //
 // --inline compresses each piece on the recording thread (the flush time then includes
 // compression and writing); by default the compression workers do it while staging goes on.
@@ -11,6 +11,7 @@
 // --pause-scene stops the process groups listed in PIDFILE (one "PID name" a line, as the
 // harness's scene.sh writes) before the recording ends, and resumes them after the check: the
 // last recorded picture must then equal a full read of the screen, row for row.
+// --keep-pictures writes some of the recorded pictures to DIR (see Report), to look at.
 //
 // After the recording the file is read back as the player reads it: frames, the gaps between
 // them, and frames that changed fewer than 90 % of the rows (a full-screen video then shows
@@ -25,8 +26,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "app/engine/recorder_engine.h"
@@ -84,7 +87,29 @@ double PeakRssMb() {
     return 0;
 }
 
-void Report(const QString& output, const PictureBytes& screen) {
+// CPU seconds the X server of DISPLAY has used so far (its process found through the display's
+// lock file), or -1 where that cannot be read. Taken around the recording alone: the harness
+// counts the X server over the whole run, and the scene keeps it busy while the file is read
+// back.
+double XServerCpuSeconds() {
+    const QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+    const QString number = display.mid(display.indexOf(':') + 1).section('.', 0, 0);
+    QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(number));
+    if (number.isEmpty() || !lock.open(QIODevice::ReadOnly)) return -1;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(lock.readAll().trimmed().toLongLong()));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's closing parenthesis; utime and stime are the 14th and 15th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// `keep`: a folder where the pictures of the frames that changed fewer than 90 % of the rows, and
+// of every 100th frame, are written as BMP files, to look at.
+// Gaps are counted between frames of times up to `gapsUntilMs`: once the scene is paused, the
+// next frame is the one that marks the stop, and the pause is no gap of the recorder's.
+void Report(const QString& output, const PictureBytes& screen, const QString& keep, std::int32_t gapsUntilMs) {
     const ByteBlock file = ReadWholeFile(output);
     RecordingReader reader(file);
     std::vector<std::int32_t> times;
@@ -98,9 +123,21 @@ void Report(const QString& output, const PictureBytes& screen) {
         [&](const FrameHeader& header, const ScreenPicture& picture) {
             times.push_back(header.frameTimeMs);
             height = picture.height();
+            bool kept = times.size() % 100 == 0;
             if (header.runCount > 0) {
                 ++withRuns;
-                if (header.runCount < height * 9 / 10) ++partial;
+                if (header.runCount < height * 9 / 10) {
+                    ++partial;
+                    kept = true;
+                }
+            }
+            if (kept && !keep.isEmpty()) {
+                const QString name = QStringLiteral("%1/frame-%2-%3ms-%4runs.bmp")
+                                         .arg(keep)
+                                         .arg(times.size() - 1, 5, 10, QChar('0'))
+                                         .arg(header.frameTimeMs)
+                                         .arg(header.runCount);
+                WriteWholeFile(name, picture.bytes());
             }
             last.assign(picture.bytes().begin(), picture.bytes().end());
         },
@@ -110,13 +147,22 @@ void Report(const QString& output, const PictureBytes& screen) {
                 (long long)withRuns, (long long)partial);
     // Gaps between frames after the first 2 s (the harness's settling time).
     std::vector<std::int32_t> gaps;
+    std::int32_t longestAtStart = 0;
     for (std::size_t i = 1; i < times.size(); ++i) {
-        if (times[i - 1] >= 2000) gaps.push_back(times[i] - times[i - 1]);
+        if (times[i] > gapsUntilMs) break;
+        if (times[i - 1] >= 2000) {
+            gaps.push_back(times[i] - times[i - 1]);
+        } else {
+            longestAtStart = std::max(longestAtStart, times[i] - times[i - 1]);
+        }
     }
     const auto over = [&](int ms) { return std::count_if(gaps.begin(), gaps.end(), [ms](int g) { return g > ms; }); };
-    std::printf("gaps after 2 s: over 50 ms %lld, over 70 ms %lld, over 100 ms %lld, longest %d ms\n",
-                (long long)over(50), (long long)over(70), (long long)over(100),
-                gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end()));
+    const bool paused = gapsUntilMs < std::numeric_limits<std::int32_t>::max();
+    std::printf("gaps after 2 s%s: over 50 ms %lld, over 70 ms %lld, over 100 ms %lld, longest %d ms "
+                "(in the first 2 s: longest %d ms)\n",
+                paused ? " until the scene paused" : "", (long long)over(50), (long long)over(70),
+                (long long)over(100), gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end()),
+                longestAtStart);
     if (screen.empty()) return;
     if (last.size() != screen.size()) {
         std::printf("check: recorded picture %zu bytes, screen %zu bytes: sizes differ\n", last.size(), screen.size());
@@ -143,6 +189,7 @@ int main(int argc, char** argv) {
     bool sound = true;
     bool reports = true;
     QString pauseScene;
+    QString keepPictures;
     std::size_t buffer = kBlockBufferBytes;
     std::size_t piece = kStagingPieceBytes;
     const QStringList args = app.arguments();
@@ -152,12 +199,14 @@ int main(int argc, char** argv) {
         else if (args[i] == "--buffer" && i + 1 < args.size()) buffer = args[++i].toULongLong();
         else if (args[i] == "--piece" && i + 1 < args.size()) piece = args[++i].toULongLong();
         else if (args[i] == "--pause-scene" && i + 1 < args.size()) pauseScene = args[++i];
+        else if (args[i] == "--keep-pictures" && i + 1 < args.size()) keepPictures = args[++i];
         else if (args[i] == "--inline") inlineCompression = true;
         else if (args[i] == "--no-sound") sound = false;
         else if (args[i] == "--no-reports") reports = false;
         else {
             std::fprintf(stderr, "usage: recorder_bench --seconds N --output FILE [--inline] [--buffer BYTES] "
-                                 "[--piece BYTES] [--no-sound] [--no-reports] [--pause-scene PIDFILE]\n");
+                                 "[--piece BYTES] [--no-sound] [--no-reports] [--pause-scene PIDFILE] "
+                                 "[--keep-pictures DIR]\n");
             return 2;
         }
     }
@@ -199,9 +248,11 @@ int main(int argc, char** argv) {
     });
 
     soundStep.start();
+    const double xCpuBefore = XServerCpuSeconds();
     const auto begin = std::chrono::steady_clock::now();
     const RecordingResult result = engine.recorderThreadMain(settings, stop);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const double xCpu = xCpuBefore < 0 ? -1 : XServerCpuSeconds() - xCpuBefore;
     {
         std::lock_guard lock(mutex);
         finished = true;
@@ -249,8 +300,10 @@ int main(int argc, char** argv) {
     std::printf("file MB %.2f MB_per_minute %.1f\n", fileMb, fileMb * 60 / elapsed);
     // The reading back below decompresses the whole file in this process: the harness's CPU and
     // memory figures include it, these do not.
-    std::printf("recording alone: CPU s %.2f peak RSS MB %.0f\n", double(std::clock()) / CLOCKS_PER_SEC, PeakRssMb());
+    std::printf("recording alone: CPU s %.2f peak RSS MB %.0f, X server CPU s %.2f\n",
+                double(std::clock()) / CLOCKS_PER_SEC, PeakRssMb(), xCpu);
     std::fflush(stdout);
-    Report(output, screenAfter);
+    Report(output, screenAfter, keepPictures,
+           pauseScene.isEmpty() ? std::numeric_limits<std::int32_t>::max() : std::int32_t(std::max(0.0, seconds - 0.5) * 1000));
     return result.ok ? 0 : 1;
 }
