@@ -44,4 +44,22 @@ void EndProgram(int exitCode) {
     _exit(exitCode);
 }
 
-void ReleaseFreeMemory() { malloc_trim(0); }
+namespace {
+
+// While memory is released: an arena whose free end reaches this is cut back at once. A thread's
+// arena is given back only that way (malloc_trim gives back free chunks inside the arenas, and
+// the main arena's end); with the threshold the library grows by itself, the eight compression
+// workers' arenas kept 12 to 25 MB each after a recording (idle recorder 190 MB instead of 70).
+constexpr int kReleaseTrimThreshold = 1 << 20;
+// Otherwise: the most the library's own rule would keep (twice its largest threshold for
+// mapping blocks apart), so that blocks freed and taken again while recording stay in place.
+constexpr int kWorkingTrimThreshold = 64 << 20;
+
+}  // namespace
+
+void ReleaseFreeMemory(const std::function<void()>& release) {
+    mallopt(M_TRIM_THRESHOLD, kReleaseTrimThreshold);
+    release();
+    malloc_trim(0);
+    mallopt(M_TRIM_THRESHOLD, kWorkingTrimThreshold);
+}

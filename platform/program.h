@@ -1,5 +1,7 @@
 #pragma once
 // Process start and end.
+#include <functional>
+
 using ExitRoutine = void (*)();
 
 // The routine runs exactly once when the program ends, whichever way it ends
@@ -10,7 +12,8 @@ void RegisterExitRoutine(ExitRoutine routine);
 // `exitCode` without running static destructors.
 [[noreturn]] void EndProgram(int exitCode);
 
-// Gives the memory that the heap holds free back to the system, in every thread's arena. Worth
-// calling after a large piece of work (a recording) whose buffers have been released: the C
-// library keeps freed memory of other threads' arenas otherwise, and it adds up over many runs.
-void ReleaseFreeMemory();
+// Runs `release`, which frees the memory of a large piece of work (a recording) in any of the
+// program's threads, then gives the memory that the heap holds free back to the system, in
+// every thread's arena. The C library keeps freed memory otherwise: it adds up over many runs,
+// and the free end of each thread's arena is given back only while `release` frees it.
+void ReleaseFreeMemory(const std::function<void()>& release);

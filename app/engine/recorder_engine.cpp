@@ -634,13 +634,14 @@ RecordingResult RecorderEngine::finish(Recording& rec, RecordingResult result) {
     if (result.ok && !runnable) {
         result.notice = QStringLiteral("录象已完成，但无法设为可执行文件，不能直接运行：%1").arg(rec.settings.path);
     }
-    rec.flusher.reset();
-    releaseBuffers();
-    // The workers' rooms, and the staging buffers and compressed pieces freed by several threads
-    // into their own arenas: without this an idle recorder would keep growing from one
-    // recording to the next.
-    CompressionQueue::releaseMemory();
-    ReleaseFreeMemory();
+    // The staging buffers, the pictures, the workers' rooms and the compressed pieces, freed by
+    // several threads into their own arenas: given back, or an idle recorder would hold them
+    // (and keep growing from one recording to the next).
+    ReleaseFreeMemory([&] {
+        rec.flusher.reset();
+        releaseBuffers();
+        CompressionQueue::releaseMemory();
+    });
     result.durationMs = rec.lastFrameMs;
     result.frames = rec.frames;
     result.blocks = rec.blocks;
