@@ -51,9 +51,12 @@ namespace {
 // the main arena's end); with the threshold the library grows by itself, the eight compression
 // workers' arenas kept 12 to 25 MB each after a recording (idle recorder 190 MB instead of 70).
 constexpr int kReleaseTrimThreshold = 1 << 20;
-// Otherwise: the most the library's own rule would keep (twice its largest threshold for
-// mapping blocks apart), so that blocks freed and taken again while recording stay in place.
-constexpr int kWorkingTrimThreshold = 64 << 20;
+// Setting a threshold stops the library from growing its thresholds by itself, so both are set
+// afterwards to the most its own rule reaches: blocks under 32 MB (compressed pieces, staging
+// buffers, pictures) come from the arenas, where a block freed and taken again while recording
+// stays paged in, instead of being mapped apart and faulted in afresh each time.
+constexpr int kWorkingMmapThreshold = 32 << 20;
+constexpr int kWorkingTrimThreshold = 2 * kWorkingMmapThreshold;
 
 }  // namespace
 
@@ -61,5 +64,6 @@ void ReleaseFreeMemory(const std::function<void()>& release) {
     mallopt(M_TRIM_THRESHOLD, kReleaseTrimThreshold);
     release();
     malloc_trim(0);
+    mallopt(M_MMAP_THRESHOLD, kWorkingMmapThreshold);
     mallopt(M_TRIM_THRESHOLD, kWorkingTrimThreshold);
 }

@@ -4,6 +4,7 @@
 //
 //   recorder_bench --seconds 20 --output out.exe [--inline] [--buffer BYTES] [--piece BYTES]
 //                  [--no-sound] [--no-reports] [--pause-scene PIDFILE] [--keep-pictures DIR]
+//                  [--warm-up SECONDS]
 //
 // --inline compresses each piece on the recording thread (the flush time then includes
 // compression and writing); by default the compression workers do it while staging goes on.
@@ -12,6 +13,8 @@
 // harness's scene.sh writes) before the recording ends, and resumes them after the check: the
 // last recorded picture must then equal a full read of the screen, row for row.
 // --keep-pictures writes some of the recorded pictures to DIR (see Report), to look at.
+// --warm-up records for SECONDS first, as the program does before its second recording; the
+// figures are those of the recording after it.
 //
 // After the recording the file is read back as the player reads it: frames, the gaps between
 // them, and frames that changed fewer than 90 % of the rows (a full-screen video then shows
@@ -190,6 +193,7 @@ int main(int argc, char** argv) {
     bool reports = true;
     QString pauseScene;
     QString keepPictures;
+    double warmUp = 0;
     std::size_t buffer = kBlockBufferBytes;
     std::size_t piece = kStagingPieceBytes;
     const QStringList args = app.arguments();
@@ -200,13 +204,14 @@ int main(int argc, char** argv) {
         else if (args[i] == "--piece" && i + 1 < args.size()) piece = args[++i].toULongLong();
         else if (args[i] == "--pause-scene" && i + 1 < args.size()) pauseScene = args[++i];
         else if (args[i] == "--keep-pictures" && i + 1 < args.size()) keepPictures = args[++i];
+        else if (args[i] == "--warm-up" && i + 1 < args.size()) warmUp = args[++i].toDouble();
         else if (args[i] == "--inline") inlineCompression = true;
         else if (args[i] == "--no-sound") sound = false;
         else if (args[i] == "--no-reports") reports = false;
         else {
             std::fprintf(stderr, "usage: recorder_bench --seconds N --output FILE [--inline] [--buffer BYTES] "
                                  "[--piece BYTES] [--no-sound] [--no-reports] [--pause-scene PIDFILE] "
-                                 "[--keep-pictures DIR]\n");
+                                 "[--keep-pictures DIR] [--warm-up SECONDS]\n");
             return 2;
         }
     }
@@ -229,6 +234,24 @@ int main(int argc, char** argv) {
     settings.pieceBytes = piece;
     settings.backgroundCompression = !inlineCompression;
     settings.useChangeReports = reports;
+
+    // A recording before the measured one, as in the program after its first recording (the
+    // memory the first one left behind, and the heap's settings after it). Its CPU is not counted.
+    std::clock_t warmUpCpu = 0;
+    if (warmUp > 0) {
+        const std::clock_t before = std::clock();
+        std::atomic<int> stopWarmUp{0};
+        std::thread warmUpTimer([&] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(warmUp));
+            stopWarmUp = 1;
+        });
+        RecorderSettings warmUpSettings = settings;
+        warmUpSettings.path = output + QStringLiteral(".warm-up");
+        engine.recorderThreadMain(warmUpSettings, stopWarmUp);
+        warmUpTimer.join();
+        QFile::remove(warmUpSettings.path);
+        warmUpCpu = std::clock() - before;
+    }
 
     std::atomic<int> stop{0};
     std::mutex mutex;
@@ -301,7 +324,7 @@ int main(int argc, char** argv) {
     // The reading back below decompresses the whole file in this process: the harness's CPU and
     // memory figures include it, these do not.
     std::printf("recording alone: CPU s %.2f peak RSS MB %.0f, X server CPU s %.2f\n",
-                double(std::clock()) / CLOCKS_PER_SEC, PeakRssMb(), xCpu);
+                double(std::clock() - warmUpCpu) / CLOCKS_PER_SEC, PeakRssMb(), xCpu);
     std::fflush(stdout);
     Report(output, screenAfter, keepPictures,
            pauseScene.isEmpty() ? std::numeric_limits<std::int32_t>::max() : std::int32_t(std::max(0.0, seconds - 0.5) * 1000));
