@@ -27,7 +27,9 @@ spawn paplay "$WORK/tone.wav"
 player_of_tone=$!
 icons=""
 for _ in $(seq 1 10); do
-  icons+=$(xprop -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | head -n 1)
+  # A moment without an icon adds nothing; the script must not end there (set -e, pipefail), nor
+  # when head would close the pipe on grep.
+  icons+=$(xprop -id "$win" _NET_WM_ICON | grep -o -m 1 'Icon ([0-9]* x [0-9]*)' || true)
   icons+=";"
   sleep 0.05
 done
