@@ -49,7 +49,7 @@ namespace {
 // While memory is released: an arena whose free end reaches this is cut back at once. A thread's
 // arena is given back only that way (malloc_trim gives back free chunks inside the arenas, and
 // the main arena's end); with the threshold the library grows by itself, the eight compression
-// workers' arenas kept 12 to 25 MB each after a recording (idle recorder 190 MB instead of 70).
+// workers' arenas kept 12 to 25 MB each after a recording (idle recorder 190 MB instead of 55).
 constexpr int kReleaseTrimThreshold = 1 << 20;
 // Setting a threshold stops the library from growing its thresholds by itself, so both are set
 // afterwards to the most its own rule reaches: blocks under 32 MB (compressed pieces, staging

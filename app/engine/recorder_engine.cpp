@@ -269,8 +269,9 @@ void RecorderEngine::comparePass(int width, int height, const std::uint8_t* rows
         }
         const std::uint8_t* a = cur + std::size_t(row) * stride;
         const std::uint8_t* b = prev + std::size_t(row) * stride;
-        const std::ptrdiff_t first = FirstDifference(a + from, b + from, to - from) + std::ptrdiff_t(from);
-        if (first < std::ptrdiff_t(from)) continue;
+        const std::ptrdiff_t found = FirstDifference(a + from, b + from, to - from);
+        if (found < 0) continue;
+        const std::ptrdiff_t first = found + std::ptrdiff_t(from);
         const std::ptrdiff_t last = LastDifference(a + first, b + first, to - std::size_t(first)) + first;
         spans_.push_back({row, std::int32_t(first), std::int32_t(last)});
     }
@@ -319,9 +320,10 @@ bool NoteReport(std::vector<std::uint8_t>& marks, std::vector<ColumnRange>& colu
     std::fill(unexplained.begin() + top, unexplained.begin() + bottom, std::uint8_t(0));
     bool paintedAgain = false;
     for (int row = top; row < bottom; ++row) {
+        // A row marked already reads the union of its columns and these.
         ColumnRange& read = columns[std::size_t(row)];
-        if (marks[std::size_t(row)] == 0) read = {left, right};
-        read = {std::min(read.left, left), std::max(read.right, right)};
+        read = marks[std::size_t(row)] == 0 ? ColumnRange{left, right}
+                                            : ColumnRange{std::min(read.left, left), std::max(read.right, right)};
         if ((marks[std::size_t(row)] & kReported) != 0) {
             paintedAgain = true;
         } else {

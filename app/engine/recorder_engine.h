@@ -75,13 +75,13 @@ struct PassTimes {
     std::array<std::int64_t, 101> reportToFrameMs{};
 };
 
-// The first and last differing pixel byte of one row (0-based, within the row's 3 x W bytes).
 // Columns left .. right - 1 of a screen row.
 struct ColumnRange {
     std::int32_t left;
     std::int32_t right;
 };
 
+// The first and last differing pixel byte of one row (0-based, within the row's 3 x W bytes).
 struct RowSpan {
     std::int32_t row;  // 0 = bottom row
     std::int32_t first;
