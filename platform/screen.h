@@ -31,11 +31,15 @@ int MouseY();
 // (and 0, 0) when no display can be reached.
 bool PointerPosition(int& x, int& y);
 
+// One row of an area read from the screen: `row` counted from the screen's top, `pixels` the
+// area's columns of it, 3 bytes a pixel (blue, green, red), valid during the call only.
+using ScreenRowSink = std::function<void(int row, const std::uint8_t* pixels)>;
 // Reads columns left .. right - 1 of rows top .. bottom - 1 of the screen (counted from the top)
-// into the same place of `out`, which must be PictureBytes of exactly the screen's current size;
-// the rest stays as it is. False when the screen cannot be read this way or has another size
-// (then nothing useful was written): take a whole snapshot instead.
-bool ScreenAreaInto(PictureBytes& out, int left, int top, int right, int bottom);
+// in one request and hands them to `sink` row by row, top row first. The screen must have the
+// size width x height. False when the screen cannot be read this way or has another size (then
+// no row was handed over): take a whole snapshot instead. The memory shared with the server
+// grows to the largest area read, so a reader that reads small areas keeps it small.
+bool ScreenReadArea(int width, int height, int left, int top, int right, int bottom, const ScreenRowSink& sink);
 
 // A change of the screen as the X server reported it: the rectangle of columns left .. right - 1
 // and rows top .. bottom - 1 (counted from the top) was drawn on at `timeMs` (UptimeMs clock).

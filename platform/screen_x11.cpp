@@ -99,6 +99,85 @@ public:
     }
 };
 
+// --- Shared images ---------------------------------------------------------------------------
+
+// Bytes of one row of `width` pixels in an image of `format`'s layout, padded as the server pads.
+std::size_t RowBytes(const XImage& format, int width) {
+    return std::size_t((width * format.bits_per_pixel + format.bitmap_pad - 1) / format.bitmap_pad *
+                       (format.bitmap_pad / 8));
+}
+
+// An image of the default visual in memory shared with the server (MIT-SHM), attached to one
+// connection.
+class SharedImage {
+public:
+    SharedImage() = default;
+    SharedImage(const SharedImage&) = delete;
+    SharedImage& operator=(const SharedImage&) = delete;
+
+    XImage* image() const { return image_; }
+    std::size_t bytes() const { return image_ != nullptr ? std::size_t(image_->bytes_per_line) * std::size_t(image_->height) : 0; }
+
+    // Replaces the image by one of width x height. False when the server cannot share memory
+    // with us (a server on another machine) or none could be made.
+    bool make(Display* display, int width, int height) {
+        release(display, false);
+        const int screen = DefaultScreen(display);
+        XImage* image = XShmCreateImage(display, DefaultVisual(display, screen), unsigned(DefaultDepth(display, screen)),
+                                        ZPixmap, nullptr, &segment_, unsigned(width), unsigned(height));
+        if (image == nullptr) return false;
+        const std::size_t bytes = std::size_t(image->bytes_per_line) * std::size_t(image->height);
+        segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (segment_.shmid < 0) {
+            XDestroyImage(image);
+            return false;
+        }
+        segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+        if (segment_.shmaddr == reinterpret_cast<char*>(-1)) {
+            shmctl(segment_.shmid, IPC_RMID, nullptr);
+            XDestroyImage(image);
+            return false;
+        }
+        image->data = segment_.shmaddr;
+#ifdef MADV_POPULATE_WRITE
+        // The segment's pages made at once: faulting them in one by one, on the first read of
+        // the screen, cost both this process and the X server many times more.
+        madvise(segment_.shmaddr, bytes, MADV_POPULATE_WRITE);
+#endif
+        segment_.readOnly = False;
+        bool attached = false;
+        {
+            ErrorWatch watch(display);
+            attached = XShmAttach(display, &segment_) != 0 && !watch.errors(display);
+        }
+        // Marked for removal now: the segment goes away when both sides have detached, even if
+        // this process dies.
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
+        if (!attached) {
+            shmdt(segment_.shmaddr);
+            XDestroyImage(image);
+            return false;
+        }
+        image_ = image;
+        return true;
+    }
+
+    void release(Display* display, bool lost) {
+        if (image_ == nullptr) return;
+        if (!lost) {
+            XShmDetach(display, &segment_);
+            XSync(display, False);
+        }
+        XDestroyImage(image_);  // frees the header only; the data is the segment
+        shmdt(segment_.shmaddr);
+        image_ = nullptr;
+    }
+
+private:
+    XShmSegmentInfo segment_{};
+    XImage* image_ = nullptr;
+};
+
 // --- Per-thread connection -----------------------------------------------------------------
 
 class ScreenConnection {
@@ -108,6 +187,7 @@ public:
     ScreenConnection& operator=(const ScreenConnection&) = delete;
     ~ScreenConnection() {
         releaseImage();
+        area_.release(display_, lost());
         if (display_ != nullptr) XCloseDisplay(display_);
         if (threadDisplay == display_) threadDisplay = nullptr;
     }
@@ -157,12 +237,12 @@ public:
     const XImage* grab() {
         const QSize size = grabSize();
         if (size.isEmpty() || lost()) return nullptr;
-        const bool freshImage = shmImage_ == nullptr || shmImage_->width != size.width() ||
-                                shmImage_->height != size.height();
-        if (shmAvailable_ && ensureShmImage(size)) {
+        const bool freshImage = whole_.image() == nullptr || whole_.image()->width != size.width() ||
+                                whole_.image()->height != size.height();
+        if (shmAvailable_ && ensureWholeImage(size)) {
             // A failed XShmGetImage comes back as an error reply and a zero status.
             ErrorWatch watch(display_);
-            if (XShmGetImage(display_, root(), shmImage_, 0, 0, AllPlanes) != 0 && !lost()) return shmImage_;
+            if (XShmGetImage(display_, root(), whole_.image(), 0, 0, AllPlanes) != 0 && !lost()) return whole_.image();
             releaseImage();
             if (lost()) return nullptr;
             knownSize_ = QSize();  // perhaps the screen got smaller: ask again next time
@@ -185,23 +265,33 @@ public:
         return plainImage_;
     }
 
-    // `area` of the root window, read into the shared segment as an image of the area's size:
-    // `view` describes it. The screen must have the size `size` (the size the caller's picture
-    // has). False when the screen has another size now or cannot be read through shared memory.
+    // `area` of the root window, read into a shared image of its own, sized for the largest area
+    // read so far: `view` describes it. The screen must have the size `size`. False when the
+    // screen has another size now or cannot be read through shared memory.
     bool grabArea(QSize size, const QRect& area, XImage& view) {
         if (display() == nullptr || !shmAvailable_ || size != grabSize()) return false;
         if (area.isEmpty() || !QRect(QPoint(0, 0), size).contains(area)) return false;
-        if (!ensureShmImage(size)) return false;
-        // XShmGetImage writes the area at the view's offset from the segment's start, its rows
-        // as long as the server pads them for the view's width. From the area's own top row on,
-        // the segment has room for it whatever its width.
-        view = *shmImage_;
+        XImage* image = area_.image();
+        if (image == nullptr || RowBytes(*image, area.width()) * std::size_t(area.height()) > area_.bytes()) {
+            // Rows of the screen's width, as many as hold the area: the server pads the area's
+            // rows only for the area's width.
+            const int rows = image == nullptr
+                                 ? area.height()
+                                 : int((RowBytes(*image, area.width()) * std::size_t(area.height()) +
+                                        std::size_t(image->bytes_per_line) - 1) / std::size_t(image->bytes_per_line));
+            if (!area_.make(display_, size.width(), rows)) {
+                shmAvailable_ = false;
+                return false;
+            }
+            image = area_.image();
+        }
+        view = *image;
         view.width = area.width();
         view.height = area.height();
-        view.bytes_per_line = (view.width * view.bits_per_pixel + view.bitmap_pad - 1) / view.bitmap_pad *
-                              (view.bitmap_pad / 8);
-        view.data = shmImage_->data + std::size_t(area.top()) * std::size_t(shmImage_->bytes_per_line);
-        if (XShmGetImage(display_, root(), &view, area.left(), area.top(), AllPlanes) == 0) {
+        view.bytes_per_line = int(RowBytes(view, view.width));
+        // A failed XShmGetImage comes back as an error reply and a zero status.
+        ErrorWatch watch(display_);
+        if (XShmGetImage(display_, root(), &view, area.left(), area.top(), AllPlanes) == 0 || lost()) {
             knownSize_ = QSize();  // perhaps the screen got smaller: ask again next time
             return false;
         }
@@ -231,68 +321,21 @@ private:
         return rootSize();
     }
 
-    bool ensureShmImage(QSize size) {
-        if (shmImage_ != nullptr && shmImage_->width == size.width() && shmImage_->height == size.height()) {
+    bool ensureWholeImage(QSize size) {
+        if (whole_.image() != nullptr && whole_.image()->width == size.width() &&
+            whole_.image()->height == size.height()) {
             return true;
         }
         releaseImage();
-        const int screen = DefaultScreen(display_);
-        XImage* image = XShmCreateImage(display_, DefaultVisual(display_, screen), unsigned(DefaultDepth(display_, screen)),
-                                        ZPixmap, nullptr, &segment_, unsigned(size.width()), unsigned(size.height()));
-        if (image == nullptr) {
+        if (!whole_.make(display_, size.width(), size.height())) {
             shmAvailable_ = false;
             return false;
         }
-        const std::size_t bytes = std::size_t(image->bytes_per_line) * std::size_t(image->height);
-        segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (segment_.shmid < 0) {
-            XDestroyImage(image);
-            shmAvailable_ = false;
-            return false;
-        }
-        segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
-        if (segment_.shmaddr == reinterpret_cast<char*>(-1)) {
-            shmctl(segment_.shmid, IPC_RMID, nullptr);
-            XDestroyImage(image);
-            shmAvailable_ = false;
-            return false;
-        }
-        image->data = segment_.shmaddr;
-#ifdef MADV_POPULATE_WRITE
-        // The segment's pages made at once: faulting them in one by one, on the first read of
-        // the screen, cost both this process and the X server many times more.
-        madvise(segment_.shmaddr, bytes, MADV_POPULATE_WRITE);
-#endif
-        segment_.readOnly = False;
-        bool attached = false;
-        {
-            ErrorWatch watch(display_);
-            attached = XShmAttach(display_, &segment_) != 0 && !watch.errors(display_);
-        }
-        // Marked for removal now: the segment goes away when both sides have detached, even if
-        // this process dies.
-        shmctl(segment_.shmid, IPC_RMID, nullptr);
-        if (!attached) {
-            // A server on another machine cannot share our memory.
-            shmdt(segment_.shmaddr);
-            XDestroyImage(image);
-            shmAvailable_ = false;
-            return false;
-        }
-        shmImage_ = image;
         return true;
     }
 
     void releaseImage() {
-        if (shmImage_ != nullptr) {
-            if (!lost()) {
-                XShmDetach(display_, &segment_);
-                XSync(display_, False);
-            }
-            XDestroyImage(shmImage_);  // frees the header only; the data is the segment
-            shmdt(segment_.shmaddr);
-            shmImage_ = nullptr;
-        }
+        whole_.release(display_, lost());
         if (plainImage_ != nullptr) {
             XDestroyImage(plainImage_);
             plainImage_ = nullptr;
@@ -306,8 +349,8 @@ private:
     std::chrono::steady_clock::time_point sizeCheckedAt_;
     bool openFailed_ = false;
     bool shmAvailable_ = false;
-    XShmSegmentInfo segment_{};
-    XImage* shmImage_ = nullptr;
+    SharedImage whole_;  // whole snapshots
+    SharedImage area_;   // areas read alone
     XImage* plainImage_ = nullptr;
 };
 
@@ -465,23 +508,23 @@ int MouseY() {
     return y;
 }
 
-bool ScreenAreaInto(PictureBytes& out, int left, int top, int right, int bottom) {
-    if (!IsPictureBytes(out)) return false;
-    const int width = PictureBytesWidth(out);
-    const int height = PictureBytesHeight(out);
-    if (out.size() != kPictureHeaderSize + std::size_t(PictureStride(width)) * std::size_t(height)) return false;
+bool ScreenReadArea(int width, int height, int left, int top, int right, int bottom, const ScreenRowSink& sink) {
+    if (left < 0 || top < 0 || right > width || bottom > height || left >= right || top >= bottom) return false;
     const QRect area(left, top, right - left, bottom - top);
     XImage view{};
     if (!Connection().grabArea(QSize(width, height), area, view)) return false;
-    const std::size_t stride = std::size_t(PictureStride(width));
-    // Rows are stored bottom-up: screen row `bottom - 1` is picture row height - bottom.
-    std::uint8_t* lastRow = out.data() + kPictureHeaderSize + std::size_t(height - bottom) * stride +
-                            3 * std::size_t(left);
-    if (IsBgrx(view)) {
-        ConvertBgrxRows(reinterpret_cast<const std::uint8_t*>(view.data), std::size_t(view.bytes_per_line),
-                        area.width(), area.height(), lastRow, stride);
-    } else {
-        ConvertAnyRows(view, QRect(0, 0, area.width(), area.height()), lastRow, stride, true);
+    // One row at a time through a small buffer that stays in the cache while the reader uses it.
+    thread_local std::vector<std::uint8_t> row;
+    row.resize(3 * std::size_t(area.width()));
+    const bool bgrx = IsBgrx(view);
+    for (int y = 0; y < area.height(); ++y) {
+        if (bgrx) {
+            ConvertBgrxRows(reinterpret_cast<const std::uint8_t*>(view.data) + std::size_t(y) * std::size_t(view.bytes_per_line),
+                            0, area.width(), 1, row.data(), 0);
+        } else {
+            ConvertAnyRows(view, QRect(0, y, area.width(), 1), row.data(), 0, false);
+        }
+        sink(top + y, row.data());
     }
     return true;
 }

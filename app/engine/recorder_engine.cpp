@@ -133,7 +133,6 @@ struct RecorderEngine::Recording {
     std::int16_t lastPointerX = 0;
     std::int16_t lastPointerY = 0;
     std::int32_t lastFrameMs = 0;
-    bool snapshotTaken = false;  // a pass has read the screen
     bool writeFailed = false;
     bool outOfMemory = false;
     std::int64_t frames = 0;
@@ -184,7 +183,6 @@ RecordingResult RecorderEngine::recorderThreadMain(const RecorderSettings& setti
     rec.pieceTarget = std::clamp<std::size_t>(settings.pieceBytes, 1, rec.blockLimit);
     rec.capacity = rec.pieceTarget + wholeFrame;
     previousScreen_ = MakePictureBytes(rec.width, rec.height);  // all-zero pixels
-    currentScreen_ = MakePictureBytes(rec.width, rec.height);
     spans_.reserve(std::size_t(rec.height));
 
     // Start: the player, then the marker.
@@ -241,40 +239,33 @@ RecordingResult RecorderEngine::recorderThreadMain(const RecorderSettings& setti
 // Takes the snapshot into currentScreen, fitted to the recording's size. False when the screen
 // could not be read (the pass then sees no change).
 bool RecorderEngine::takeSnapshot(int width, int height) {
-    if (!screen_.snapshotInto(snapshot_)) return false;
-    if (HasPictureSize(snapshot_, width, height)) {
+    if (!screen_.snapshotInto(currentScreen_)) return false;
+    if (!HasPictureSize(currentScreen_, width, height)) {
+        FitPictureBytes(currentScreen_, width, height, snapshot_);
         std::swap(snapshot_, currentScreen_);
-    } else {
-        FitPictureBytes(snapshot_, width, height, currentScreen_);
     }
     return true;
 }
 
-// Compares every row, or only the screen rows marked in `rowsToCompare` (counted from the top),
-// each in its `columns` where they are given.
-void RecorderEngine::comparePass(int width, int height, const std::uint8_t* rowsToCompare,
-                                 const ColumnRange* columns) {
-    spans_.clear();
+// Compares columns left .. right - 1 of picture row `row` (0 = the bottom row), given as
+// `pixels`, with the recording's picture. A change found is recorded as the row's span and copied
+// into the picture at once.
+void RecorderEngine::compareRow(int width, int row, int left, int right, const std::uint8_t* pixels) {
+    std::uint8_t* recorded = previousScreen_.data() + kPictureHeaderSize +
+                             std::size_t(row) * std::size_t(PictureStride(width)) + 3 * std::size_t(left);
+    const std::size_t bytes = 3 * std::size_t(right - left);
+    const std::ptrdiff_t first = FirstDifference(pixels, recorded, bytes);
+    if (first < 0) return;
+    const std::ptrdiff_t last = LastDifference(pixels + first, recorded + first, bytes - std::size_t(first)) + first;
+    std::memcpy(recorded + first, pixels + first, std::size_t(last - first + 1));
+    spans_.push_back({row, std::int32_t(3 * left + first), std::int32_t(3 * left + last)});
+}
+
+// Compares every row of the snapshot in currentScreen, bottom row first.
+void RecorderEngine::compareSnapshot(int width, int height) {
     const std::size_t stride = std::size_t(PictureStride(width));
-    const std::size_t rowBytes = 3 * std::size_t(width);  // the padding is never compared
-    const std::uint8_t* cur = currentScreen_.data() + kPictureHeaderSize;
-    const std::uint8_t* prev = previousScreen_.data() + kPictureHeaderSize;
-    for (int row = 0; row < height; ++row) {  // bottom row first
-        if (rowsToCompare != nullptr && rowsToCompare[height - 1 - row] == 0) continue;
-        std::size_t from = 0;
-        std::size_t to = rowBytes;
-        if (columns != nullptr) {
-            from = 3 * std::size_t(columns[height - 1 - row].left);
-            to = 3 * std::size_t(columns[height - 1 - row].right);
-        }
-        const std::uint8_t* a = cur + std::size_t(row) * stride;
-        const std::uint8_t* b = prev + std::size_t(row) * stride;
-        const std::ptrdiff_t found = FirstDifference(a + from, b + from, to - from);
-        if (found < 0) continue;
-        const std::ptrdiff_t first = found + std::ptrdiff_t(from);
-        const std::ptrdiff_t last = LastDifference(a + first, b + first, to - std::size_t(first)) + first;
-        spans_.push_back({row, std::int32_t(first), std::int32_t(last)});
-    }
+    const std::uint8_t* rows = currentScreen_.data() + kPictureHeaderSize;
+    for (int row = 0; row < height; ++row) compareRow(width, row, 0, width, rows + std::size_t(row) * stride);
 }
 
 void RecorderEngine::onePass(Recording& rec) {
@@ -282,24 +273,17 @@ void RecorderEngine::onePass(Recording& rec) {
     readPointer(rec);
     const bool screenRead = takeSnapshot(rec.width, rec.height);
     if (screenRead) {
-        rec.snapshotTaken = true;
         ++times_.reads;
         times_.rowsRead += rec.height;
     }
     times_.snapshotNs += NsSince(mark);
 
-    if (screenRead) {
-        comparePass(rec.width, rec.height, nullptr, nullptr);
-    } else {
-        spans_.clear();
-    }
+    spans_.clear();
+    if (screenRead) compareSnapshot(rec.width, rec.height);
     times_.compareNs += NsSince(mark);
 
     stageRuns(rec);
     endFrame(rec);
-    // previousScreen := currentScreen. The next snapshot overwrites the other buffer whole, so
-    // exchanging them is the copy without its cost.
-    if (screenRead) std::swap(previousScreen_, currentScreen_);
     times_.copyNs += NsSince(mark);
     ++times_.passes;
 }
@@ -392,78 +376,56 @@ void RecorderEngine::changePass(Recording& rec) {
 
     readPointer(rec);
     const bool read = readReported || sweep;
-    bool wholeScreen = false;
-    bool everyRow = false;  // currentScreen holds the whole screen as read now
+    spans_.clear();
     if (read) {
-        const int rowsRead = readMarkedRows(rec);
-        wholeScreen = rowsRead < 0;
-        everyRow = wholeScreen || rowsRead == rec.height;
-        if (wholeScreen && !takeSnapshot(rec.width, rec.height)) {
-            // Nothing could be read. Waiting for the same rows again would only spin; the safety
-            // net compares them within a sweep.
-            std::fill(rec.marks.begin(), rec.marks.end(), std::uint8_t(0));
-            rec.reportedRows = 0;
-            rec.burst = false;
+        const bool areasRead = readMarkedRows(rec);
+        std::reverse(spans_.begin(), spans_.end());  // a frame lists its runs bottom row first
+        bool screenRead = areasRead;
+        if (!areasRead) {
+            // Read whole instead. Rows compared already are in the recorded picture and keep their
+            // spans, ahead of any the snapshot finds in the same rows.
+            screenRead = takeSnapshot(rec.width, rec.height);
             times_.snapshotNs += NsSince(mark);
-            spans_.clear();
-            endFrame(rec);
-            ++times_.passes;
-            return;
-        }
-        rec.snapshotTaken = true;
-        ++times_.reads;
-    }
-    times_.snapshotNs += NsSince(mark);
-
-    if (read) {
-        comparePass(rec.width, rec.height, wholeScreen ? nullptr : rec.marks.data(),
-                    wholeScreen ? nullptr : rec.columns.data());
-        if (!wholeScreen) {
+            if (screenRead) {
+                compareSnapshot(rec.width, rec.height);
+                std::stable_sort(spans_.begin(), spans_.end(),
+                                 [](const RowSpan& a, const RowSpan& b) { return a.row < b.row; });
+            }
+            times_.compareNs += NsSince(mark);
+        } else {
             for (const RowSpan& span : spans_) {
                 const std::size_t row = std::size_t(rec.height - 1 - span.row);
                 if (rec.marks[row] == kSwept) rec.unexplained[row] = 1;
             }
         }
-    } else {
-        spans_.clear();
-    }
-    times_.compareNs += NsSince(mark);
-
-    stageRuns(rec);
-    const bool reported = readReported;
-    endFrame(rec);
-    if (reported && !spans_.empty()) {
-        const std::int64_t ms = std::int32_t(std::uint32_t(UptimeMs()) - std::uint32_t(rec.firstReportMs));
-        ++times_.reportToFrameMs[std::size_t(std::clamp<std::int64_t>(ms, 0, 100))];
-    }
-    if (read) {
-        // previousScreen := currentScreen in the rows read. Rows that did not change are equal
-        // already, so only the changed spans are copied; where every row was read, exchanging
-        // the two is the copy without its cost. Rows of currentScreen that a pass does not read
-        // are never looked at, so what the exchange leaves in them does not matter.
-        if (everyRow) {
-            std::swap(previousScreen_, currentScreen_);
-        } else {
-            for (const RowSpan& span : spans_) {
-                const std::size_t offset = kPictureHeaderSize + std::size_t(span.row) * rec.stride + std::size_t(span.first);
-                std::memcpy(previousScreen_.data() + offset, currentScreen_.data() + offset,
-                            std::size_t(span.last - span.first + 1));
-            }
-        }
+        if (screenRead) ++times_.reads;
+        // Also when nothing could be read: waiting for the same rows again would only spin, and
+        // the safety net compares them within a sweep.
         std::fill(rec.marks.begin(), rec.marks.end(), std::uint8_t(0));
         rec.reportedRows = 0;
         rec.burst = false;
+    }
+    times_.snapshotNs += NsSince(mark);
+
+    stageRuns(rec);
+    endFrame(rec);
+    if (readReported && !spans_.empty()) {
+        const std::int64_t ms = std::int32_t(std::uint32_t(UptimeMs()) - std::uint32_t(rec.firstReportMs));
+        ++times_.reportToFrameMs[std::size_t(std::clamp<std::int64_t>(ms, 0, 100))];
     }
     times_.copyNs += NsSince(mark);
     ++times_.passes;
 }
 
-// Reads the marked rows into currentScreen, band by band, each band in the columns any of its
-// rows needs (every row of the band is then compared in those). The number of rows read whole,
-// or -1 when the screen cannot be read this way (another size, no shared memory): then a whole
-// snapshot is needed.
-int RecorderEngine::readMarkedRows(Recording& rec) {
-    int wholeRows = 0;
+// Reads the marked rows band by band, each band in the columns any of its rows needs and in
+// slices of at most the settings' readPixels, and compares every row as it comes (spans_ then
+// list the rows top row first). False when a slice could not be read this way: the rest needs a
+// whole snapshot.
+bool RecorderEngine::readMarkedRows(Recording& rec) {
+    ColumnRange band{};
+    const ScreenRowSink compare = [&](int row, const std::uint8_t* pixels) {
+        compareRow(rec.width, rec.height - 1 - row, band.left, band.right, pixels);
+    };
     int row = 0;
     while (row < rec.height) {
         if (rec.marks[std::size_t(row)] == 0) {
@@ -471,21 +433,23 @@ int RecorderEngine::readMarkedRows(Recording& rec) {
             continue;
         }
         const int top = row;
-        ColumnRange band = rec.columns[std::size_t(row)];
+        band = rec.columns[std::size_t(row)];
         for (; row < rec.height && rec.marks[std::size_t(row)] != 0; ++row) {
             band = {std::min(band.left, rec.columns[std::size_t(row)].left),
                     std::max(band.right, rec.columns[std::size_t(row)].right)};
         }
-        if (!screen_.areaInto(currentScreen_, band.left, top, band.right, row)) return -1;
-        std::fill(rec.columns.begin() + top, rec.columns.begin() + row, band);
-        if (band.left == 0 && band.right == rec.width) wholeRows += row - top;
+        const int sliceRows = std::max(1, rec.settings.readPixels / (band.right - band.left));
+        for (int slice = top; slice < row; slice += sliceRows) {
+            const int end = std::min(row, slice + sliceRows);
+            if (!screen_.readArea(rec.width, rec.height, band.left, slice, band.right, end, compare)) return false;
+        }
         times_.rowsRead += row - top;
         times_.pixelsRead += std::int64_t(row - top) * (band.right - band.left);
         for (int r = top; r < row; ++r) {
             if (rec.marks[std::size_t(r)] == kSwept) ++times_.sweepRows;
         }
     }
-    return wholeRows;
+    return true;
 }
 
 // Completes the frame being built when it has runs or the pointer moved; hands the buffer to
@@ -531,7 +495,7 @@ void RecorderEngine::stageRuns(Recording& rec) {
         StorePixelRun(rec.buffer + rec.writePos,
                       {std::int32_t(kFirstPixelPosition + std::int64_t(offset)), std::int16_t(u)});
         std::memcpy(rec.buffer + rec.writePos + kPixelRunHeaderSize,
-                    currentScreen_.data() + kPictureHeaderSize + offset, u);
+                    previousScreen_.data() + kPictureHeaderSize + offset, u);
         rec.writePos += kPixelRunHeaderSize + u;
     }
 }
@@ -594,17 +558,9 @@ RecordingResult RecorderEngine::finish(Recording& rec, RecordingResult result) {
         rec.flusher->finish();
         times_.buffers = rec.flusher->buffersMade();
         // Tail, marker, sound, separator, trailer. The tail's header is that of the last
-        // snapshot; a recording stopped before its first pass takes one now.
-        ByteView lastScreen;
-        std::array<std::uint8_t, kPictureHeaderSize> header{};
-        if (rec.snapshotTaken) {
-            lastScreen = previousScreen_;
-        } else if (!screen_.lost() && takeSnapshot(rec.width, rec.height)) {
-            lastScreen = currentScreen_;
-        } else {
-            WritePictureHeader(header.data(), rec.width, rec.height);
-            lastScreen = header;
-        }
+        // snapshot, which was fitted to the recording's size like every other: the recorded
+        // picture's own.
+        const ByteView lastScreen = previousScreen_;
         if (rec.writer.ok()) {
             rec.writer.writeEndPacked(MakeRecordingTail(rec.lastFrameMs, lastScreen),
                                       [this](const RecordingWriter::Sink& sink) { return sound_.pack(sink); });

@@ -27,6 +27,11 @@ inline constexpr std::size_t kBlockBufferBytes = 160'000'000;
 // Staged frames are handed to compression in pieces of about this size: small enough that the
 // workers keep up piece by piece, large enough that a piece compresses as well as a block.
 inline constexpr std::size_t kStagingPieceBytes = 8u << 20;
+// The most pixels one read of the screen takes; a larger area is read in slices of rows. A slice
+// is one request to the server, read whole at one moment: a full 1920x1080 picture is never
+// recorded half old, half new. On larger screens the memory shared with the server stays that
+// size, and only what a slice needs of it is ever touched.
+inline constexpr int kScreenReadPixels = 1920 * 1080;
 
 struct RecorderSettings {
     QString path;            // the recording file, created or replaced
@@ -37,6 +42,7 @@ struct RecorderSettings {
     std::size_t pieceBytes = kStagingPieceBytes;  // staged bytes per piece handed to compression
     bool backgroundCompression = true;  // compress pieces on workers while staging goes on
     bool useChangeReports = true;       // where the screen reports changes, read only those rows
+    int readPixels = kScreenReadPixels;  // pixels of one read of the screen at most (whole rows)
     std::function<std::int32_t()> clock;  // milliseconds; empty: the system's uptime clock
     // When the recording's sound began, on `clock`: frame times count from it, so that picture
     // and sound keep together however long the file takes to begin. Unset: the first pass.
@@ -57,8 +63,10 @@ struct RecordingResult {
 struct PassTimes {
     std::int64_t passes = 0;
     std::int64_t waitNs = 0;      // waiting for change reports
-    std::int64_t snapshotNs = 0;  // pointer and snapshot (or the rows read)
-    std::int64_t compareNs = 0;   // first and last differing byte of every row
+    // Pointer and snapshot; in passes that follow change reports, the rows read, each compared
+    // as it comes.
+    std::int64_t snapshotNs = 0;
+    std::int64_t compareNs = 0;   // first and last differing byte of every row of a snapshot
     std::int64_t copyNs = 0;      // staging the runs (flushes included) and keeping the snapshot
     std::int64_t flushes = 0;     // blocks ended while recording
     std::int64_t pieces = 0;      // pieces of blocks handed to compression while recording
@@ -109,13 +117,14 @@ private:
 
     void releaseBuffers();
     bool takeSnapshot(int width, int height);
-    void comparePass(int width, int height, const std::uint8_t* rowsToCompare, const ColumnRange* columns);
+    void compareSnapshot(int width, int height);
+    void compareRow(int width, int row, int left, int right, const std::uint8_t* pixels);
     void stageRuns(Recording& rec);
     void handOver(Recording& rec, bool endsBlock);
     void onePass(Recording& rec);
     void stageStopFrame(Recording& rec);
     void changePass(Recording& rec);
-    int readMarkedRows(Recording& rec);
+    bool readMarkedRows(Recording& rec);
     void endFrame(Recording& rec);
     void completeFrame(Recording& rec, std::int32_t timeMs, std::int16_t runCount);
     void readPointer(Recording& rec);
@@ -125,7 +134,10 @@ private:
     SoundStep& sound_;
     RecorderNotifier& notifier_;
 
+    // The screen as recorded so far: every change found is copied in as it is found, and the
+    // frame's runs are staged from here.
     PictureBytes previousScreen_;
+    // A whole snapshot, fitted to the recording's size, where the screen is read whole.
     PictureBytes currentScreen_;
     PictureBytes snapshot_;
     std::vector<RowSpan> spans_;

@@ -23,6 +23,7 @@ void LiveScreenSource::waitForChanges(int timeoutUs, std::vector<ScreenChange>& 
     if (changes_) changes_->wait(timeoutUs, changes);
 }
 
-bool LiveScreenSource::areaInto(PictureBytes& out, int left, int top, int right, int bottom) {
-    return ScreenAreaInto(out, left, top, right, bottom);
+bool LiveScreenSource::readArea(int width, int height, int left, int top, int right, int bottom,
+                                const ScreenRowSink& sink) {
+    return ScreenReadArea(width, height, left, top, right, bottom, sink);
 }

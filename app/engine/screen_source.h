@@ -33,15 +33,17 @@ public:
         (void)timeoutUs;
         (void)changes;
     }
-    // Columns left .. right - 1 of rows top .. bottom - 1 (counted from the top) into the same
-    // place of `out`, PictureBytes of the screen's size; the rest stays. False: read a whole
-    // snapshot instead.
-    virtual bool areaInto(PictureBytes& out, int left, int top, int right, int bottom) {
-        (void)out;
+    // Columns left .. right - 1 of rows top .. bottom - 1 (counted from the top) of a screen of
+    // width x height, handed to `sink` row by row, top row first (see ScreenReadArea). False,
+    // with no row handed over: read a whole snapshot instead.
+    virtual bool readArea(int width, int height, int left, int top, int right, int bottom, const ScreenRowSink& sink) {
+        (void)width;
+        (void)height;
         (void)left;
         (void)top;
         (void)right;
         (void)bottom;
+        (void)sink;
         return false;
     }
 };
@@ -58,7 +60,7 @@ public:
     bool watchChanges(bool on) override;
     bool pointerMovesEndWaits() override;
     void waitForChanges(int timeoutUs, std::vector<ScreenChange>& changes) override;
-    bool areaInto(PictureBytes& out, int left, int top, int right, int bottom) override;
+    bool readArea(int width, int height, int left, int top, int right, int bottom, const ScreenRowSink& sink) override;
 
 private:
     std::unique_ptr<ScreenChanges> changes_;

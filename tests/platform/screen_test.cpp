@@ -84,8 +84,7 @@ TEST(Screen, WithoutADisplayEverythingIsEmpty) {
         int x = 1;
         int y = 1;
         pointer = PointerPosition(x, y) || x != 0 || y != 0;
-        PictureBytes picture = MakePictureBytes(4, 3);
-        rows = ScreenAreaInto(picture, 0, 0, 4, 3);
+        rows = ScreenReadArea(4, 3, 0, 0, 4, 3, [](int, const std::uint8_t*) {});
         changes = ScreenChanges().available();
         snapshot = ScreenSnapshot();
         PictureBytes reused;
@@ -161,42 +160,45 @@ TEST(Screen, AreasReadAloneEqualThoseOfAWholeSnapshot) {
     const std::size_t stride = std::size_t(PictureStride(width));
     // Whole rows at the top, in the middle (over the painted stripe) and at the bottom, one row
     // alone; areas narrower than a row: over the stripe's left edge, one pixel, an odd width in
-    // the bottom right corner.
+    // the bottom right corner; at last the whole screen. Each area larger than all before it
+    // makes the shared memory grow.
     const struct {
         int left, top, right, bottom;
     } areas[] = {{0, 0, width, 3},           {0, height / 3 - 2, width, height / 3 + 9},
                  {0, height - 4, width, height}, {0, 17, width, 18},
                  {5, height / 3 - 1, 40, height / 3 + 8}, {width / 2, 9, width / 2 + 1, 10},
-                 {width - 11, height - 6, width, height}};
+                 {width - 11, height - 6, width, height}, {0, 0, width, height}};
     for (const auto& a : areas) {
         SCOPED_TRACE(testing::Message() << a.left << "," << a.top << " .. " << a.right << "," << a.bottom);
-        PictureBytes picture = MakePictureBytes(width, height);
-        std::fill(picture.begin() + 54, picture.end(), std::uint8_t(0xAB));
-        ASSERT_TRUE(ScreenAreaInto(picture, a.left, a.top, a.right, a.bottom));
+        int nextRow = a.top;
         int wrong = 0;
-        for (int row = 0; row < height; ++row) {  // counted from the top
-            const std::size_t at = 54 + std::size_t(height - 1 - row) * stride;
-            for (std::size_t i = 0; i < stride; ++i) {
-                const int x = int(i / 3);
-                const bool inside = row >= a.top && row < a.bottom && x >= a.left && x < a.right && i < 3 * std::size_t(width);
-                const std::uint8_t expected = inside ? whole[at + i] : std::uint8_t(0xAB);
-                if (picture[at + i] != expected && ++wrong <= 5) {
-                    ADD_FAILURE() << "row " << row << " byte " << i << (inside ? " inside" : " outside") << " the area";
-                }
+        ASSERT_TRUE(ScreenReadArea(width, height, a.left, a.top, a.right, a.bottom, [&](int row, const std::uint8_t* pixels) {
+            EXPECT_EQ(row, nextRow++) << "rows in order, top row first";
+            const std::size_t at = 54 + std::size_t(height - 1 - row) * stride + 3 * std::size_t(a.left);
+            if (row < 0 || row >= height) return;
+            if (!std::equal(pixels, pixels + 3 * (a.right - a.left), whole.begin() + std::ptrdiff_t(at)) && ++wrong <= 5) {
+                ADD_FAILURE() << "row " << row << " differs from the whole snapshot";
             }
-        }
+        }));
+        EXPECT_EQ(nextRow, a.bottom) << "every row handed over";
         EXPECT_EQ(wrong, 0);
     }
-    // Refused: a picture of another size, areas outside the screen or empty.
-    PictureBytes small = MakePictureBytes(width - 1, height);
-    EXPECT_FALSE(ScreenAreaInto(small, 0, 0, width - 1, 1));
-    PictureBytes picture = MakePictureBytes(width, height);
-    EXPECT_FALSE(ScreenAreaInto(picture, 0, -1, width, 2));
-    EXPECT_FALSE(ScreenAreaInto(picture, 0, height - 1, width, height + 1));
-    EXPECT_FALSE(ScreenAreaInto(picture, -1, 0, 3, 1));
-    EXPECT_FALSE(ScreenAreaInto(picture, width - 2, 0, width + 1, 1));
-    EXPECT_FALSE(ScreenAreaInto(picture, 0, 5, width, 5));
-    EXPECT_FALSE(ScreenAreaInto(picture, 7, 5, 7, 6));
+    // Refused, with no row handed over: another size than the screen's, areas outside the screen
+    // or empty.
+    const struct {
+        int width, height, left, top, right, bottom;
+    } refused[] = {{width - 1, height, 0, 0, width - 1, 1}, {width, height + 1, 0, 0, width, 1},
+                   {width, height, 0, -1, width, 2},        {width, height, 0, height - 1, width, height + 1},
+                   {width, height, -1, 0, 3, 1},            {width, height, width - 2, 0, width + 1, 1},
+                   {width, height, 0, 5, width, 5},         {width, height, 7, 5, 7, 6}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(testing::Message() << r.width << "x" << r.height << ": " << r.left << "," << r.top << " .. "
+                                        << r.right << "," << r.bottom);
+        int handed = 0;
+        EXPECT_FALSE(ScreenReadArea(r.width, r.height, r.left, r.top, r.right, r.bottom,
+                                    [&](int, const std::uint8_t*) { ++handed; }));
+        EXPECT_EQ(handed, 0);
+    }
 }
 
 TEST(Screen, ChangesAreReportedWithTheirRowsAndThePointerIsReadWhole) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -163,6 +164,7 @@ struct Outcome {
 struct Options {
     std::size_t bufferBytes = kBlockBufferBytes;
     std::size_t pieceBytes = kStagingPieceBytes;
+    int readPixels = kScreenReadPixels;
     bool background = true;
     bool stopAtOnce = false;
     QString path;  // default: a file in a scratch folder
@@ -205,6 +207,7 @@ Outcome RecordFrom(ScreenSource& screen, std::atomic<int>& stop, int width, int 
     settings.height = height;
     settings.bufferBytes = options.bufferBytes;
     settings.pieceBytes = options.pieceBytes;
+    settings.readPixels = options.readPixels;
     settings.backgroundCompression = options.background;
     std::int32_t now = 1'000'000;
     settings.clock = [&now] { return now += 5; };  // frame times the same on every run
@@ -520,7 +523,9 @@ TEST(RecorderEngineTest, FrameTimesCountFromTheMomentTheSoundBegan) {
 TEST(RecorderEngineTest, AStopBeforeTheFirstPassStillWritesTheScreenHeader) {
     const Outcome out = Record({{3, 3, 11, 6, Pattern}}, 11, 6, StoppedAtOnce());
     ASSERT_TRUE(out.result.ok);
-    EXPECT_EQ(out.snapshots, 1);  // taken for the header only
+    // The header is that of the recording's size, as every fitted snapshot's is: no snapshot
+    // is taken for it.
+    EXPECT_EQ(out.snapshots, 0);
     RecordingReader reader(out.file);
     ASSERT_TRUE(reader.isRecording());
     EXPECT_EQ(reader.blockCount(), 0u);
@@ -661,7 +666,8 @@ public:
           screen_(Picture(width, height, Black)), rowsRead_(std::size_t(height), 0) {}
 
     std::function<bool(const ReportingScreen&)> until = [](const ReportingScreen&) { return true; };
-    bool rowsReadable = true;  // false: areaInto fails, as on a screen of another size
+    // Areas read before reading fails, as it does on a screen of another size.
+    int readableAreas = std::numeric_limits<int>::max();
 
     bool pointer(int& x, int& y) override {
         x = x_;
@@ -694,16 +700,22 @@ public:
         }
         std::this_thread::sleep_for(std::chrono::microseconds(timeoutUs));
     }
-    bool areaInto(PictureBytes& out, int left, int top, int right, int bottom) override {
-        EXPECT_EQ(out.size(), screen_.size());
+    bool readArea(int width, int height, int left, int top, int right, int bottom, const ScreenRowSink& sink) override {
+        EXPECT_EQ(width, width_);
+        EXPECT_EQ(height, height_);
         EXPECT_LT(top, bottom);
         EXPECT_LT(left, right);
         EXPECT_TRUE(left >= 0 && right <= width_ && top >= 0 && bottom <= height_);
-        if (!rowsReadable || out.size() != screen_.size()) return false;
+        if (readableAreas <= 0 || width != width_ || height != height_) return false;
+        --readableAreas;
+        largestArea_ = std::max<std::int64_t>(largestArea_, std::int64_t(right - left) * (bottom - top));
         const std::size_t stride = std::size_t(PictureStride(width_));
         for (int row = top; row < bottom; ++row) {
             const std::size_t at = 54 + std::size_t(height_ - 1 - row) * stride + 3 * std::size_t(left);
-            std::copy_n(screen_.begin() + std::ptrdiff_t(at), 3 * (right - left), out.begin() + std::ptrdiff_t(at));
+            // A copy that lives only during the call, as the platform's row does.
+            const std::vector<std::uint8_t> pixels(screen_.begin() + std::ptrdiff_t(at),
+                                                   screen_.begin() + std::ptrdiff_t(at + 3 * std::size_t(right - left)));
+            sink(row, pixels.data());
             ++rowsRead_[std::size_t(row)];
             pixelsRead_ += right - left;
         }
@@ -714,6 +726,7 @@ public:
     const PictureBytes& screen() const { return screen_; }
     const std::vector<int>& rowsRead() const { return rowsRead_; }
     std::int64_t pixelsRead() const { return pixelsRead_; }
+    std::int64_t largestArea() const { return largestArea_; }
     int snapshots() const { return snapshots_; }
 
 private:
@@ -724,6 +737,7 @@ private:
     PictureBytes screen_;
     std::vector<int> rowsRead_;
     std::int64_t pixelsRead_ = 0;
+    std::int64_t largestArea_ = 0;
     std::size_t next_ = 0;
     int x_ = 0;
     int y_ = 0;
@@ -855,13 +869,73 @@ TEST(RecorderEngineChangeReportsTest, RowsThatCannotBeReadGiveAWholeSnapshot) {
     const std::vector<Turn> turns = {{Pattern, {}}, {Noise(4), {Rows(0, kH, kW)}}, {Noise(4), {}}};
     std::atomic<int> stop{0};
     ReportingScreen screen(kW, kH, turns, stop);
-    screen.rowsReadable = false;
+    screen.readableAreas = 0;
     screen.until = [](const ReportingScreen& s) { return s.scriptDone(); };
     const Outcome out = RecordFrom(screen, stop, kW, kH, Options());
     ASSERT_TRUE(out.result.ok);
     EXPECT_GT(screen.snapshots(), 0);
     const Parsed parsed = Parse(out.file);
     EXPECT_TRUE(SamePixels(parsed.frames.back().picture, Picture(kW, kH, Noise(4))));
+}
+
+// The whole screen changes at every turn, and reads may hold fewer pixels than it has.
+std::vector<Turn> WholeScreenChanges(int width, int height, std::vector<PictureBytes>& pictures) {
+    std::vector<Turn> turns = {{Pattern, {}}};
+    pictures = {Picture(width, height, Pattern)};
+    for (std::uint32_t i = 1; i <= 4; ++i) {
+        turns.push_back({Noise(10 + i), {Rows(0, height, width)}});
+        turns.push_back({Noise(10 + i), {}});
+        pictures.push_back(Picture(width, height, Noise(10 + i)));
+    }
+    return turns;
+}
+
+TEST(RecorderEngineChangeReportsTest, LargeAreasAreReadInSlicesOfWholeRows) {
+    constexpr int kW = 16;
+    constexpr int kH = 20;
+    const struct {
+        int readPixels;
+        std::int64_t largest;  // pixels of the largest read
+    } cases[] = {{kW * kH, kW * kH}, {kW * 3, kW * 3}, {kW * 3 + 5, kW * 3}, {7, kW}, {kW * kH * 4, kW * kH}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.readPixels);
+        std::vector<PictureBytes> pictures;
+        std::atomic<int> stop{0};
+        ReportingScreen screen(kW, kH, WholeScreenChanges(kW, kH, pictures), stop);
+        screen.until = [](const ReportingScreen& s) { return s.scriptDone(); };
+        Options options;
+        options.readPixels = c.readPixels;
+        const Outcome out = RecordFrom(screen, stop, kW, kH, options);
+        ASSERT_TRUE(out.result.ok);
+        EXPECT_EQ(screen.snapshots(), 0);
+        EXPECT_EQ(screen.largestArea(), c.largest);
+        const std::vector<ByteBlock> recorded = PicturesWithRuns(Parse(out.file));
+        ASSERT_EQ(recorded.size(), pictures.size());
+        for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_TRUE(SamePixels(recorded[i], pictures[i])) << i;
+    }
+}
+
+TEST(RecorderEngineChangeReportsTest, AReadFailingHalfwayKeepsTheRowsReadAndTakesTheRestWhole) {
+    constexpr int kW = 12;
+    constexpr int kH = 10;
+    // Slices of 3 rows: the first pass takes 4 reads, the second fails at its third.
+    for (const int readable : {1, 4 + 2}) {
+        SCOPED_TRACE(readable);
+        std::vector<PictureBytes> pictures;
+        std::atomic<int> stop{0};
+        ReportingScreen screen(kW, kH, WholeScreenChanges(kW, kH, pictures), stop);
+        screen.readableAreas = readable;
+        screen.until = [](const ReportingScreen& s) { return s.scriptDone(); };
+        Options options;
+        options.readPixels = kW * 3;
+        const Outcome out = RecordFrom(screen, stop, kW, kH, options);
+        ASSERT_TRUE(out.result.ok);
+        EXPECT_GT(screen.snapshots(), 0);
+        // Every picture recorded whole, and the rows read before the failure are not lost.
+        const std::vector<ByteBlock> recorded = PicturesWithRuns(Parse(out.file));
+        ASSERT_EQ(recorded.size(), pictures.size());
+        for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_TRUE(SamePixels(recorded[i], pictures[i])) << i;
+    }
 }
 
 }  // namespace
