@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <algorithm>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -125,6 +126,16 @@ void ImageEditorWindow::onImageEditorCreated(const Canvas& shotCanvas) {
 void ImageEditorWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     onImageEditorResized();
+}
+
+void ImageEditorWindow::keyPressEvent(QKeyEvent* event) {
+    // The editor is a window that closes through its exit button or its close box. As a dialog
+    // it would also close on Escape, and one key would throw the edited picture away unsaved.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ImageEditorWindow::onImageEditorResized() {

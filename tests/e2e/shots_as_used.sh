@@ -67,12 +67,13 @@ xdotool mousemove $((sw - 10)) $((sh - 10))
 
 # --- F12 while each of the program's modal windows is open ---
 region_shot "no other window"  # also gives the main window a picture, for the clear question
-# open_modal WHAT TITLE: the window is shown, the region shot works over it, Escape closes it.
+# open_modal WHAT TITLE [KEY]: the window is shown, the region shot works over it, KEY (Escape
+# unless given) closes it.
 over_modal() {
   local id
   id=$(wait_window "$2")
   region_shot "$1 open"
-  xdotool windowactivate --sync "$id" key Escape
+  xdotool windowactivate --sync "$id" key --clearmodifiers "${3:-Escape}"
   gone "$2"
 }
 menu Left Down Return  # 帮助 > 关于
@@ -84,7 +85,8 @@ over_modal "the clear question" "询问"
 menu Right Down Down Return  # 图片操作 > 保存图片
 over_modal "the save dialog" "保存抓屏图片"
 menu Right Down Return  # 图片操作 > 图片处理
-over_modal "the image editor" "屏幕Vexcap---图片处理器"
+# The editor keeps its picture on Escape; its close box ends it.
+over_modal "the image editor" "屏幕Vexcap---图片处理器" alt+F4
 
 # --- A plain click on the frozen screen: a shot without pixels, no file ---
 before=$(file_count "$shots")

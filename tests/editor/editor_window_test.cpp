@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 
@@ -518,6 +520,27 @@ TEST(EditorWindow, DropDownArrowOpensTheChannelMenuAndExitCloses) {
     f.window->show();
     QSignalSpy finished(f.window.get(), &QDialog::finished);
     f.window->onEditorToolbarButton(EditorToolbar::kExitButton);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(f.window->isVisible());
+}
+
+TEST(EditorWindow, EscapeKeepsTheEditorAndItsPictureOpen) {
+    // Only the exit button and the close box end the editor: a stray Escape must not throw an
+    // edited, unsaved picture away.
+    EditorFixture f(40, 30, RandomPicture(40, 30, 17));
+    f.window->show();
+    f.window->onEditorToolbarButton(EditorToolbar::kNegativeButton);
+    const PictureBytes edited = f.canvasBytes();
+    QSignalSpy finished(f.window.get(), &QDialog::finished);
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : f.window.get();
+    QTest::keyClick(target, Qt::Key_Escape);
+    QTest::keyClick(f.window.get(), Qt::Key_Escape);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(f.window->isVisible());
+    EXPECT_EQ(f.canvasBytes(), edited);
+
+    // The close box still closes it.
+    EXPECT_TRUE(f.window->close());
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(f.window->isVisible());
 }
