@@ -170,10 +170,47 @@ bool ConvertBmpToPcx(const QString& source, const QString& target) {
     return Convert(source, target, "PCX");
 }
 
+namespace {
+
+// Where the rowBytes field of the first DirectBitsRect lies, found by walking the opcodes that
+// the library writes before it; 0 when something else comes first.
+std::size_t PictRowBytesAt(const unsigned char* bytes, std::size_t size) {
+    const auto word = [bytes](std::size_t at) { return std::size_t(bytes[at]) << 8 | bytes[at + 1]; };
+    std::size_t at = 512 + 2 + 8;  // file header, picture size, frame
+    while (at + 2 <= size) {
+        const std::size_t opcode = word(at);
+        at += 2;
+        std::size_t data = 0;
+        switch (opcode) {
+        case 0x009A: return at + 4 + 2 <= size ? at + 4 : 0;  // DirectBitsRect: baseAddr, then rowBytes
+        case 0x0000:                                         // NOP
+        case 0x001E: data = 0; break;                        // DefHilite
+        case 0x0011:                                         // version
+        case 0x00A0: data = 2; break;                        // short comment
+        case 0x0C00: data = 24; break;                       // header
+        case 0x0001:                                         // clip region: its size counts itself
+            if (at + 2 > size) return 0;
+            data = word(at);
+            break;
+        case 0x00A1:  // long comment: kind, size, data
+            if (at + 4 > size) return 0;
+            data = 4 + word(at + 2);
+            break;
+        default: return 0;
+        }
+        at += data + (data & 1);  // opcode data keeps to even offsets
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool ConvertBmpToPics(const QString& source, const QString& target) {
     // Readers take the resolution for the picture's physical size: the usual 72 dpi rather than
     // the 0 that a BMP without one gives. The library leaves the picture size field (the low
     // 16 bits of the length after the 512-byte file header) at a stale value; it is set here.
+    // Rows of fewer than 8 bytes (a picture one pixel wide) count as stored unpacked, yet the
+    // library packs them like any other: a row width of 8 bytes makes readers unpack them.
     return Convert(
         source, target, "PICT",
         [](Magick::Image& image) {
@@ -187,6 +224,11 @@ bool ConvertBmpToPics(const QString& source, const QString& target) {
             const std::size_t picture = (size - kFileHeader) & 0xFFFFu;
             bytes[kFileHeader] = static_cast<unsigned char>(picture >> 8);
             bytes[kFileHeader + 1] = static_cast<unsigned char>(picture & 0xFFu);
+            const std::size_t rowBytesAt = PictRowBytesAt(bytes, size);
+            if (rowBytesAt != 0 && ((bytes[rowBytesAt] & 0x3Fu) << 8 | bytes[rowBytesAt + 1]) < 8) {
+                bytes[rowBytesAt] &= 0xC0u;  // the flag bits stay
+                bytes[rowBytesAt + 1] = 8;
+            }
         });
 }
 

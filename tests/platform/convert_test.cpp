@@ -82,6 +82,11 @@ QByteArray BmpFile(const RgbPicture& p) {
     return b;
 }
 
+bool WriteBmpFile(const QString& path, const RgbPicture& p) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(BmpFile(p)) == BmpFile(p).size();
+}
+
 std::vector<std::uint8_t> ReadBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -423,6 +428,32 @@ TEST_F(ConvertTest, PicsFileIsAPictReadBackPixelExact) {
     EXPECT_EQ(pict->rgb, picture_.px);
 }
 
+// Rows of fewer than 8 bytes are stored unpacked in a PICT file, others packed: a shot one pixel
+// wide lies on that line.
+TEST_F(ConvertTest, NarrowPicsFilesReadBackPixelExact) {
+    const struct {
+        int width, height;
+    } sizes[] = {{1, 1}, {1, 7}, {2, 3}, {3, 1}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        RgbPicture narrow{size.width, size.height, {}};
+        for (int y = 0; y < size.height; ++y) {
+            const auto* row = picture_.at(90, y);  // the noise, so that no run packs
+            narrow.px.insert(narrow.px.end(), row, row + 3 * size.width);
+        }
+        const QString source = dir_.file("narrow.bmp");
+        ASSERT_TRUE(WriteBmpFile(source, narrow));
+        const QString target = dir_.file("narrow.pics");
+        ASSERT_TRUE(ConvertBmpToPics(source, target));
+        std::string error;
+        const auto pict = ReadPict(ReadBytes(target), &error);
+        ASSERT_TRUE(pict.has_value()) << error;
+        EXPECT_EQ(pict->width, size.width);
+        EXPECT_EQ(pict->height, size.height);
+        EXPECT_EQ(pict->rgb, narrow.px);
+    }
+}
+
 TEST_F(ConvertTest, PicsFileCarriesSeventyTwoDpiAndItsSize) {
     const QString target = dir_.file("shot.pics");
     ASSERT_TRUE(ConvertBmpToPics(source_, target));
@@ -550,10 +581,7 @@ TEST_F(ConvertTest, LimitsSayWhichPicturesTheConverterTakes) {
             SCOPED_TRACE(std::string(c.format) + " " + std::to_string(width));
             const RgbPicture row{int(width), 1, std::vector<std::uint8_t>(std::size_t(width) * 3, 90)};
             const QString source = dir_.file("row.bmp");
-            QFile file(source);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(BmpFile(row));
-            file.close();
+            ASSERT_TRUE(WriteBmpFile(source, row));
             const QString target = dir_.file("row.out");
             QFile::remove(target);
             EXPECT_EQ(c.convert(source, target), width <= c.widthLimit);
