@@ -278,6 +278,8 @@ ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
     return *this;
 }
 
+ReadOnlyFile OpenOwnExecutable() { return ReadOnlyFile(QStringLiteral("/proc/self/exe")); }
+
 bool ReadOnlyFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) const {
     if (fd_ < 0 || offset < 0) return false;
     std::size_t done = 0;

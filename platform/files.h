@@ -79,6 +79,11 @@ private:
     std::int64_t modifiedNs_ = 0;
 };
 
+// The running executable itself, open for reading. It is reached through the system's own link
+// to it, not by its name: a name that is no valid text (bytes of another code page, as in
+// archives made on other systems) does not come back the same from OwnExecutablePath.
+ReadOnlyFile OpenOwnExecutable();
+
 // A file written from its start in sequence (OpenFileForWriting / WriteToOpenFile /
 // CloseOpenFile). Every failure is remembered, with its reason, so the caller can report it at
 // the end. A new file gets the mode 0666 less CreationMask(); an existing one is truncated.

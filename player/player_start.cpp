@@ -16,7 +16,7 @@ void OnPlayerCreated(PlayerWindow& window) {
     window.panel().fileNameLabel().setCaption(QStringLiteral("文件名：") + OwnFileName());
     // The player's own executable is the recording. It is read in place: only its ends are
     // read here, to find the pieces the marker splits it into.
-    const auto file = std::make_shared<const FileRecordingBytes>(OwnExecutablePath());
+    const auto file = std::make_shared<const FileRecordingBytes>(OpenOwnExecutable());
     player.recording = file;
     if (file->isOpen()) player.plan = LocateRecording(*file);
     // The bare player (two pieces) or any other file. The box stands on its own, centred on

@@ -2,6 +2,7 @@
 // A recording's bytes, read in place: the player's own file, or bytes already in memory (tests,
 // tools). Reads may come from any thread.
 #include <memory>
+#include <utility>
 
 #include "platform/bytes.h"
 #include "platform/files.h"
@@ -30,6 +31,7 @@ private:
 class FileRecordingBytes : public RecordingBytes {
 public:
     explicit FileRecordingBytes(const QString& path) : file_(path) {}
+    explicit FileRecordingBytes(ReadOnlyFile file) : file_(std::move(file)) {}
     bool isOpen() const { return file_.isOpen(); }
     std::int64_t size() const override { return file_.size(); }
     bool readAt(std::int64_t offset, std::span<std::uint8_t> out) const override;
