@@ -13,8 +13,11 @@ int main(int, char** argv) {
     InitPlayerGlobals();
     RegisterExitRoutine(ReleasePlayerGlobals);
 
-    // One recorded pixel is one screen pixel, whatever the desktop's scaling.
+    // One recorded pixel is one screen pixel, whatever the desktop's scaling: neither the
+    // screen's density nor the factors a desktop sets for Qt programs may scale the window.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
     // The arguments are not ours to read (nor the toolkit's): only the program name is passed on.
     int argc = 1;
     char* arguments[] = {argv[0], nullptr};
