@@ -224,10 +224,12 @@ bool FileExists(const QString& path) {
 
 ByteBlock ReadWholeFile(const QString& path) {
     ByteBlock bytes;
-    const Descriptor fd(::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC));
+    // Only plain files are read whole: a pipe would block the caller until some writer came
+    // (not even opening waits for one), and a device such as /dev/zero never ends.
+    const Descriptor fd(::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid()) return bytes;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return bytes;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return bytes;
     // The size from fstat is a first guess only (files in /proc report 0, a file may grow);
     // whatever lies past it comes in through a small buffer, so that the usual exact guess
     // never makes the block grow.

@@ -33,7 +33,9 @@ FileFault FileFaultOf(int errorNumber);  // from an errno value
 QString FileFaultText(FileFault fault);
 
 bool FileExists(const QString& path);  // true for any existing entry (file or folder)
-ByteBlock ReadWholeFile(const QString& path);                 // empty block when unreadable
+// A plain file's bytes (files in /proc included); an empty block when it cannot be read or is a
+// folder, a pipe or a device.
+ByteBlock ReadWholeFile(const QString& path);
 // Create or replace. The bytes go to a fresh file beside `path` that takes its name once they
 // are all on the disk, so a write that fails (a full disk) leaves an existing file as it was and
 // no new one. A new file gets the mode 0666 less CreationMask(); an existing one keeps its mode

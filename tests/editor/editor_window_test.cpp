@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <sys/stat.h>
 
 #include "editor/adjust_dialog.h"
 #include "editor/colour_filters.h"
@@ -419,6 +421,9 @@ TEST(EditorWindow, UnreadableOrNonPictureFilesAreRefusedAndChangeNothing) {
     // Wider than a canvas can be: it used to open showing the previous picture's top row.
     const QString wide = dir.file("wide.bmp");
     ASSERT_TRUE(WriteWholeFile(wide, RandomPicture(40000, 1, 4)));
+    // A pipe with a picture's name: opening it used to wait for a writer, the editor frozen.
+    const QString pipe = dir.file("pipe.bmp");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
     const PictureBytes picture = RandomPicture(12, 7, 11);
     EditorFixture f(12, 7, picture);
@@ -433,6 +438,7 @@ TEST(EditorWindow, UnreadableOrNonPictureFilesAreRefusedAndChangeNothing) {
         {dir.file("missing.bmp"), QStringLiteral("无法读取")},
         {truncated, QStringLiteral("不完整")},
         {wide, QStringLiteral("太大（40000 x 1 像素）")},
+        {pipe, QStringLiteral("无法读取")},
     };
     for (const auto& [path, says] : cases) {
         SCOPED_TRACE(path.toStdString());

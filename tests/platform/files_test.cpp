@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -184,6 +186,24 @@ TEST(Files, WholeFiles) {
     EXPECT_TRUE(RemoveFile(path));
     EXPECT_FALSE(FileExists(path));
     EXPECT_FALSE(RemoveFile(path));
+}
+
+TEST(Files, PipesAndDevicesReadAsNothingAtOnce) {
+    // A pipe used to block the reader until some writer came. (/dev/zero, which never ends, is
+    // refused the same way; it is not read here, where the old fault would eat all memory.)
+    ScratchDir scratch;
+    const QString pipe = scratch.file("pipe.bmp");
+    ASSERT_EQ(::mkfifo(Native(pipe).constData(), 0600), 0);
+    for (const QString& path : {pipe, QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(path.toStdString());
+        auto read = std::async(std::launch::async, [path] { return ReadWholeFile(path); });
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "still reading";
+            // A writer that comes and goes lets the waiting reader end.
+            ::close(::open(Native(pipe).constData(), O_RDWR));
+        }
+        EXPECT_TRUE(read.get().empty());
+    }
 }
 
 TEST(Files, LastWriteErrorSaysWhyAWriteFailed) {
