@@ -509,7 +509,6 @@ int MouseY() {
 }
 
 bool ScreenReadArea(int width, int height, int left, int top, int right, int bottom, const ScreenRowSink& sink) {
-    if (left < 0 || top < 0 || right > width || bottom > height || left >= right || top >= bottom) return false;
     const QRect area(left, top, right - left, bottom - top);
     XImage view{};
     if (!Connection().grabArea(QSize(width, height), area, view)) return false;

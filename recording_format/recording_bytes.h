@@ -30,7 +30,6 @@ private:
 
 class FileRecordingBytes : public RecordingBytes {
 public:
-    explicit FileRecordingBytes(const QString& path) : file_(path) {}
     explicit FileRecordingBytes(ReadOnlyFile file) : file_(std::move(file)) {}
     bool isOpen() const { return file_.isOpen(); }
     std::int64_t size() const override { return file_.size(); }

@@ -67,7 +67,7 @@ struct PassTimes {
     // as it comes.
     std::int64_t snapshotNs = 0;
     std::int64_t compareNs = 0;   // first and last differing byte of every row of a snapshot
-    std::int64_t copyNs = 0;      // staging the runs (flushes included) and keeping the snapshot
+    std::int64_t copyNs = 0;      // staging the runs (flushes included)
     std::int64_t flushes = 0;     // blocks ended while recording
     std::int64_t pieces = 0;      // pieces of blocks handed to compression while recording
     std::int64_t flushNs = 0;     // of copyNs: handing pieces over, waiting for a free buffer
